@@ -1,0 +1,10 @@
+#include "base/random.h"
+
+namespace base {
+
+Rng& rng() {
+  static Rng r;
+  return r;
+}
+
+}  // namespace base

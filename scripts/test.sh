@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the whole test suite: the g++ release build, then
+# the clang sanitizer build with a short run of every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=${ORR_JOBS:-$(nproc)}
+status=0
+for cfg in release asan; do
+  echo "== build $cfg"
+  bash scripts/build.sh "$cfg"
+  echo "== test $cfg"
+  if [ "$cfg" = asan ]; then
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  fi
+  (cd "build/$cfg" && ctest --output-on-failure -j "$jobs") || status=1
+done
+exit $status
