@@ -1,0 +1,43 @@
+// mkdemo OUTDIR: writes the complete demo data set into OUTDIR.
+#include <cstdio>
+
+#include "tools/mkdemo/demo.h"
+
+namespace mkdemo {
+// One function per content area, each in its own file.
+bool write_readme(const Demo& d);
+}  // namespace mkdemo
+
+namespace {
+
+struct Area {
+  const char* name;
+  bool (*write)(const mkdemo::Demo&);
+};
+
+const Area kAreas[] = {
+    {"readme", mkdemo::write_readme},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mkdemo OUTDIR\n");
+    return 2;
+  }
+  mkdemo::Demo d{argv[1]};
+  for (const Area& a : kAreas) {
+    if (!a.write(d)) {
+      std::fprintf(stderr, "mkdemo: %s failed\n", a.name);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+namespace mkdemo {
+bool write_readme(const Demo& d) {
+  return write_demo_text(d, "README.TXT", "Demo data set written by mkdemo. Regenerate it; do not edit.\n");
+}
+}  // namespace mkdemo
