@@ -6,6 +6,7 @@
 namespace mkdemo {
 // One function per content area, each in its own file.
 bool write_readme(const Demo& d);
+bool write_fonts(const Demo& d);
 }  // namespace mkdemo
 
 namespace {
@@ -17,6 +18,7 @@ struct Area {
 
 const Area kAreas[] = {
     {"readme", mkdemo::write_readme},
+    {"fonts", mkdemo::write_fonts},
 };
 
 }  // namespace
