@@ -1,0 +1,21 @@
+#include "frontend/core/error_log.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/files.h"
+#include "base/paths.h"
+#include "frontend/core/host.h"
+#include "frontend/core/ini.h"
+
+[[noreturn]] void log_internal_error(const std::string& message) {
+  auto host = base::host_path("ORRENDAL.LOG");
+  if (host) {
+    struct stat st;
+    if (::stat(host->c_str(), &st) == 0 && uint64_t(st.st_size) > kErrorLogLimit) ::unlink(host->c_str());
+    std::string line = "FRONTEND: " + message + "\n";
+    base::append_file(*host, std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()), true);
+  }
+  free_ini_paths();
+  fe_fatal("Internal Error logged in ORRENDAL.LOG");
+}
