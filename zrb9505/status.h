@@ -19,7 +19,7 @@ enum Err : uint32_t {
   kBadHandle = 24,
   kStreamPlaying = 25,
   kStreamEmpty = 26,
-  kStreamPaused = 27,
+  kStreamAlreadyPaused = 27,
   kBadFormat = 28,
   kTimeCaps = 29,
   kTimeKill = 30,
