@@ -12,6 +12,8 @@ if [ "${ORR_BACKEND:-sdl}" != headless ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:
 fi
 if [ -x "$bin/frontend/frontend" ]; then
   data=${1:-$PWD/$bin/demo}
+  # The demo INI names CD drive D:, which is the demo folder itself.
+  [ -n "${1:-}" ] || export ORR_DRIVE_D=${ORR_DRIVE_D:-$data}
   cd "$data"
   exec "$OLDPWD/$bin/frontend/frontend"
 fi

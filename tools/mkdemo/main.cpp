@@ -7,6 +7,8 @@ namespace mkdemo {
 // One function per content area, each in its own file.
 bool write_readme(const Demo& d);
 bool write_fonts(const Demo& d);
+bool write_config(const Demo& d);
+bool write_tables(const Demo& d);
 }  // namespace mkdemo
 
 namespace {
@@ -19,6 +21,8 @@ struct Area {
 const Area kAreas[] = {
     {"readme", mkdemo::write_readme},
     {"fonts", mkdemo::write_fonts},
+    {"config", mkdemo::write_config},
+    {"tables", mkdemo::write_tables},
 };
 
 }  // namespace
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!d.libraries.write_all(d)) return 1;  // after every area has added its members
   return 0;
 }
 

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "base/bytes.h"
+#include "base/files.h"
+#include "base/paths.h"
+#include "frontend/core/data_files.h"
+#include "frontend/core/ini.h"
+#include "frontend/world/tables.h"
+#include "mfs/library_format.h"
+#include "mfs/mfs.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// FNV-1a over a file's bytes.
+uint64_t hash_of(const Bytes& b) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t c : b) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Relative path -> hash of every file below dir.
+void hash_tree(const std::string& dir, const std::string& rel, std::map<std::string, uint64_t>& out) {
+  for (const std::string& n : base::list_dir(dir + "/" + rel)) {
+    std::string r = rel.empty() ? n : rel + "/" + n;
+    if (base::dir_exists(dir + "/" + r)) {
+      out[r + "/"] = 0;
+      hash_tree(dir, r, out);
+    } else {
+      out[r] = hash_of(*base::read_file(dir + "/" + r, size_t(1) << 30));
+    }
+  }
+}
+
+// One generated data set shared by the tests.
+class DemoData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char t[] = "/tmp/orrdemoXXXXXX";
+    root_ = ::mkdtemp(t);
+    ASSERT_EQ(std::system((std::string(MKDEMO_BIN) + " " + root_ + "/a").c_str()), 0);
+  }
+  static void TearDownTestSuite() { std::system(("rm -rf " + root_).c_str()); }
+  static std::string path(const std::string& rel) { return root_ + "/a/" + rel; }
+  static Bytes file(const std::string& rel) { return *base::read_file(path(rel), size_t(1) << 30); }
+  static mfs::LibraryImage library(const Bytes& bytes) { return *mfs::parse_library(bytes); }
+  static std::string root_;
+};
+std::string DemoData::root_;
+
+TEST_F(DemoData, SameBytesOnEveryRun) {
+  ASSERT_EQ(std::system((std::string(MKDEMO_BIN) + " " + root_ + "/b").c_str()), 0);
+  std::map<std::string, uint64_t> a, b;
+  hash_tree(root_ + "/a", "", a);
+  hash_tree(root_ + "/b", "", b);
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(a.count("ORRLIB1A.RES"));
+  EXPECT_TRUE(a.count("save/"));
+}
+
+// Reads the members with the format reader alone, not the table loader.
+TEST_F(DemoData, EveryTableMemberHasItsRecordsAndSize) {
+  Bytes bytes = file("ORRLIB1A.RES");
+  auto img = mfs::parse_library(bytes);
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(img->header.long_entries);
+  EXPECT_EQ(img->dir.at(0).offset, 10u) << "the first record follows the header";
+  struct Fixed {
+    const char* name;
+    size_t size;
+  } fixed[] = {{"systems.idx", 95 * 106}, {"power.idx", 19 * 29}, {"items.idx", 358 * 57},
+               {"weapons.idx", 29 * 44},  {"planet.idx", 81 * 81}, {"star.idx", 25 * 73}};
+  for (const Fixed& f : fixed) {
+    int i = img->find(f.name);
+    ASSERT_GE(i, 0) << f.name;
+    EXPECT_EQ(img->record(size_t(i)).size(), f.size) << f.name;
+  }
+  for (size_t i = 0; i < img->dir.size(); ++i) EXPECT_LE(img->record(i).size(), mfs::kMaxMemberSize);
+
+  // navdata: name, zero, 16-bit number, up to the member's end.
+  auto nav = img->record(size_t(img->find("navdata.idx")));
+  size_t pos = 0, entries = 0;
+  while (pos < nav.size()) {
+    while (pos < nav.size() && nav[pos]) ++pos;
+    pos += 3;
+    ++entries;
+  }
+  EXPECT_EQ(pos, nav.size());
+  EXPECT_GT(entries, 81u);
+
+  // message: 581 pairs of zero-terminated texts, nothing after them; bodies
+  // hold at most one format, and the system report kinds exactly one "%s".
+  auto msg = img->record(size_t(img->find("message.idx")));
+  std::vector<std::string> texts;
+  std::string cur;
+  for (uint8_t c : msg) {
+    if (c) {
+      cur += char(c);
+    } else {
+      texts.push_back(cur);
+      cur.clear();
+    }
+  }
+  EXPECT_TRUE(cur.empty());
+  ASSERT_EQ(texts.size(), 2u * 581);
+  for (int n = 1; n <= 581; ++n) {
+    const std::string& heading = texts[size_t(2 * (n - 1))];
+    const std::string& body = texts[size_t(2 * (n - 1) + 1)];
+    size_t percents = std::count(body.begin(), body.end(), '%');
+    EXPECT_EQ(heading.find('%'), std::string::npos) << n;
+    if (n >= 536 && n <= 539) {
+      EXPECT_EQ(percents, 1u) << n;
+      EXPECT_NE(body.find("%s"), std::string::npos) << n;
+    } else {
+      EXPECT_EQ(percents, 0u) << n;
+    }
+  }
+}
+
+TEST_F(DemoData, TablesLoadAndDescribeAPlayableWorld) {
+  Mfs_Reset();
+  Mfs_SetCache(256);
+  free_tables();
+  int lib = Mfs_OpenLibrary(path("ORRLIB1A.RES").c_str());
+  ASSERT_GT(lib, 0);
+  ASSERT_EQ(load_tables(lib), 0);
+
+  PlanetRecord earth = planet_table(2);
+  EXPECT_EQ(earth.name(), "EARTH");
+  EXPECT_EQ(earth.starstation(), "DIREVOHQ");
+  EXPECT_EQ(earth.zone(), "EARTH");
+  EXPECT_EQ(earth.security(), 0);
+
+  // Every location name is unique, every star name a planet uses exists, and
+  // the star counts match the planets.
+  std::set<std::string> names;
+  std::map<std::string, int> planets, stations, bases;
+  for (int p = 0; p < kPlanetCount; ++p) {
+    PlanetRecord r = planet_table(p);
+    for (std::string_view n : {r.name(), r.starstation(), r.starbase()})
+      if (!n.empty()) {
+        EXPECT_TRUE(names.insert(std::string(n)).second) << n;
+      }
+    EXPECT_LE(r.zone().size(), 7u) << "zone + \"Z\" must fit the game's 9-byte field";
+    std::string star(r.star_name());
+    ++planets[star];
+    stations[star] += !r.starstation().empty();
+    bases[star] += !r.starbase().empty();
+  }
+  int total = 0;
+  for (int s = 0; s < kStarCount; ++s) {
+    StarRecord r = star_table(s);
+    std::string n(r.name());
+    EXPECT_EQ(r.planets(), planets[n]) << n;
+    EXPECT_EQ(r.starstations(), stations[n]) << n;
+    EXPECT_EQ(r.starbases(), bases[n]) << n;
+    total += planets[n];
+  }
+  EXPECT_EQ(total, kPlanetCount);
+
+  // Power: full allocations within the 200 units both reactors give at 100 %.
+  int full = 0;
+  for (int i = 0; i < kPowerCount; ++i) {
+    EXPECT_LE(power_table(i).least_allocation(), power_table(i).full_allocation()) << i;
+    full += power_table(i).full_allocation();
+  }
+  EXPECT_LE(full, 200);
+  EXPECT_GE(power_table(18).least_allocation(), 10) << "cloning needs at least 10";
+
+  // A new game's stores fit the bays and the tanks.
+  long used[4] = {0, 0, 0, 0};
+  for (int i = 0; i < kItemsCount; ++i) {
+    ItemRecord it = items_table(i);
+    EXPECT_FALSE(it.name().empty()) << i;
+    EXPECT_LE(it.storage_place(), 5) << i;
+    if (it.storage_place() < 4) used[it.storage_place()] += long(it.new_game_quantity()) * it.displacement();
+    if (it.storage_place() == 5) {
+      long ceiling = i == 58 ? 1000 : i == 67 ? 10000 : i == 71 ? 25000 : 1;
+      EXPECT_LE(it.new_game_quantity(), ceiling) << i;
+    }
+  }
+  EXPECT_LE(used[0], 7500);
+  EXPECT_LE(used[1], 7500);
+  EXPECT_LE(used[2], 250);
+  EXPECT_LE(used[3], 250);
+  EXPECT_EQ(items_table(341).storage_place(), 4);
+  EXPECT_EQ(items_table(342).name(), "CHIEF ENGINEER");
+  EXPECT_EQ(items_table(349).name(), "TACTICAL OFF.");
+
+  // Weapons: the item and the weapon record agree on the code.
+  for (int w = 0; w < kWeaponsCount; ++w)
+    EXPECT_EQ(items_table(kFirstWeaponItem + w).name().substr(0, 3), weapons_table(w).name().substr(0, 3)) << w;
+
+  // Systems: parts are items, the not-replaceable mark, or a ship-wide choice.
+  for (int s = 0; s < kSystemsCount; ++s) {
+    SystemsRecord r = systems_table(s);
+    EXPECT_FALSE(r.name().empty());
+    ASSERT_GE(r.part_count(), 1);
+    for (int j = 0; j < r.part_count(); ++j) {
+      uint16_t part = r.part(j);
+      EXPECT_TRUE(part < kItemsCount || (j == 0 && (part == 999 || (part >= 990 && part <= 993)))) << s << " " << j;
+    }
+  }
+
+  EXPECT_NE(nav_name(1), "UNKNOWN");
+  EXPECT_EQ(message_text_with(536, "The tactical computer"), "The tactical computer has been damaged.");
+  free_tables();
+  Mfs_Reset();
+}
+
+TEST_F(DemoData, ConfigurationFilesReadAsTheFrontEndExpects) {
+  Bytes ini = file("ORRENDAL.INI");
+  std::string text(ini.begin(), ini.end());
+  OrrendalIniKeys keys = parse_orrendal_ini(text);
+  EXPECT_TRUE(keys.has_section);
+  EXPECT_EQ(keys.home, ".");
+  EXPECT_EQ(keys.cdrom_drive, "D:\\");
+  EXPECT_EQ(parse_cdrom_paths(text), std::vector<std::string>{"D:\\"});
+
+  Bytes setup = file("SETUP.CFG");
+  ASSERT_EQ(setup.size(), 66u);
+  EXPECT_EQ(base::load_u16le(setup.data()), 0) << "valid settings";
+  EXPECT_EQ(base::load_u16le(setup.data() + 2 * 13), 0) << "player 0";
+  EXPECT_TRUE(base::dir_exists(path("save")));
+  for (const char* lib : {"ORRLIB5A.RES", "ORRLIB6.RES"}) {
+    Bytes b = file(lib);
+    auto img = mfs::parse_library(b);
+    ASSERT_TRUE(img) << lib;
+    EXPECT_FALSE(img->header.long_entries) << lib;
+  }
+}
+
+}  // namespace
