@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "frontend/core/host.h"
 #include "frontend/core/text_lines.h"
+#include "mfs/mfs.h"
 
 const char* const kDataFolders[kDataFolderCount] = {"",       "ste\\",     "anim\\", "qel\\", "pof\\",
                                                     "save\\", "scripts\\", "pics\\", "sfx\\"};
@@ -119,3 +120,5 @@ std::optional<std::string> find_local_file(std::string_view name) {
     if (g_index[size_t(f)].count(name)) return std::string(".\\") + kDataFolders[f] + std::string(name);
   return std::nullopt;
 }
+
+void use_local_files_in_libraries() { Mfs_SetLooseFileHook(find_local_file); }

@@ -31,3 +31,7 @@ void file_exit();
 std::string data_path(int folder, std::string_view name);
 // ".\" + folder + name for the first folder (0..8) that holds the name.
 std::optional<std::string> find_local_file(std::string_view name);
+
+// Makes the resource library reader look for loose data files first (they
+// replace members of short-layout libraries).
+void use_local_files_in_libraries();

@@ -12,6 +12,8 @@
 #include "frontend/core/error_log.h"
 #include "frontend/core/ini.h"
 #include "frontend/core/settings.h"
+#include "mfs/library_format.h"
+#include "mfs/mfs.h"
 
 namespace {
 
@@ -178,6 +180,36 @@ TEST_F(InWorkDir, FileInitIndexesTheDataFoldersAndChecksTheCd) {
   file_exit();
   EXPECT_EQ(find_local_file("intro.smk"), std::nullopt);
   EXPECT_EQ(CdromPath, ".\\");
+}
+
+TEST_F(InWorkDir, LooseDataFilesReplaceShortLayoutMembers) {
+  put("ORRENDAL.INI", "[ORRENDAL]\nhome=.\n");
+  ::mkdir("SFX", 0755);
+  put("SFX/Click.WAV", "loose click");
+  put("title.pcx", "loose title");
+  for (auto layout : {mfs::Layout::Short, mfs::Layout::Long}) {
+    mfs::LibraryWriter w(layout);
+    ASSERT_TRUE(w.add("click.wav", std::vector<uint8_t>{'m'}));
+    ASSERT_TRUE(w.add("title.pcx", std::vector<uint8_t>{'m'}));
+    ASSERT_TRUE(w.write(layout == mfs::Layout::Short ? "short.res" : "long.res"));
+  }
+  file_init();
+  Mfs_Reset();
+  Mfs_SetCache(256);
+  use_local_files_in_libraries();
+  int s = Mfs_OpenLibrary("short.res");
+  int l = Mfs_OpenLibrary("long.res");
+  auto load = [](int lib, const char* name) {
+    MfsEntry* e = MfsFindEntry(lib, name);
+    uint8_t* p = DerefLink(lib, e);
+    return p ? std::string(p, p + e->size) : std::string("<none>");
+  };
+  EXPECT_EQ(load(s, "CLICK.WAV"), "loose click");
+  EXPECT_EQ(load(s, "title.pcx"), "loose title");
+  EXPECT_EQ(load(l, "click.wav"), "m");
+  EXPECT_EQ(load(l, "title.pcx"), "m");
+  EXPECT_EQ(MfsFindEntry(s, "click.wav")->path, ".\\sfx\\click.wav");
+  Mfs_Reset();
 }
 
 TEST_F(InWorkDir, FileInitWithoutCdLineUsesTheWorkingDirectory) {
