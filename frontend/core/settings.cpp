@@ -18,7 +18,7 @@ constexpr const char* kSetupFile = "SETUP.CFG";
 void load_settings() {
   SetupSettings.fill(0);
   auto host = base::host_path(kSetupFile);
-  int fd = host ? ::open(host->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  int fd = host && base::file_exists(*host) ? ::open(host->c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (fd < 0) {
     SetupSettings[0] = -1;
     return;

@@ -257,6 +257,8 @@ TEST_F(InWorkDir, SettingsMissingShortAndRoundTrip) {
 TEST_F(InWorkDir, SettingsSaveFailureIsReported) {
   ::mkdir("SETUP.CFG", 0755);  // nothing can replace a folder
   EXPECT_FALSE(save_settings());
+  load_settings();
+  EXPECT_EQ(SetupSettings[0], -1) << "a folder is no settings file";
 }
 
 }  // namespace
