@@ -1,0 +1,359 @@
+// The SDL2 back end: a real window showing the 8-bit screen through the
+// palette, SDL key events turned into the window messages the input rules
+// consume, and scripted input pushed through SDL's own event queue.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/keymap.h"
+#include "platform/script.h"
+
+namespace platform {
+namespace {
+
+struct ScanName {
+  SDL_Scancode sc;
+  const char* key;
+};
+
+const ScanName kScanNames[] = {
+    {SDL_SCANCODE_ESCAPE, "Esc"}, {SDL_SCANCODE_1, "1"}, {SDL_SCANCODE_2, "2"}, {SDL_SCANCODE_3, "3"},
+    {SDL_SCANCODE_4, "4"}, {SDL_SCANCODE_5, "5"}, {SDL_SCANCODE_6, "6"}, {SDL_SCANCODE_7, "7"},
+    {SDL_SCANCODE_8, "8"}, {SDL_SCANCODE_9, "9"}, {SDL_SCANCODE_0, "0"}, {SDL_SCANCODE_MINUS, "-"},
+    {SDL_SCANCODE_EQUALS, "="}, {SDL_SCANCODE_BACKSPACE, "Backspace"}, {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_Q, "q"}, {SDL_SCANCODE_W, "w"}, {SDL_SCANCODE_E, "e"}, {SDL_SCANCODE_R, "r"},
+    {SDL_SCANCODE_T, "t"}, {SDL_SCANCODE_Y, "y"}, {SDL_SCANCODE_U, "u"}, {SDL_SCANCODE_I, "i"},
+    {SDL_SCANCODE_O, "o"}, {SDL_SCANCODE_P, "p"}, {SDL_SCANCODE_LEFTBRACKET, "["},
+    {SDL_SCANCODE_RIGHTBRACKET, "]"}, {SDL_SCANCODE_RETURN, "Enter"}, {SDL_SCANCODE_LCTRL, "Ctrl"},
+    {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_S, "s"}, {SDL_SCANCODE_D, "d"}, {SDL_SCANCODE_F, "f"},
+    {SDL_SCANCODE_G, "g"}, {SDL_SCANCODE_H, "h"}, {SDL_SCANCODE_J, "j"}, {SDL_SCANCODE_K, "k"},
+    {SDL_SCANCODE_L, "l"}, {SDL_SCANCODE_SEMICOLON, ";"}, {SDL_SCANCODE_APOSTROPHE, "'"},
+    {SDL_SCANCODE_GRAVE, "`"}, {SDL_SCANCODE_LSHIFT, "Shift"}, {SDL_SCANCODE_BACKSLASH, "\\"},
+    {SDL_SCANCODE_Z, "z"}, {SDL_SCANCODE_X, "x"}, {SDL_SCANCODE_C, "c"}, {SDL_SCANCODE_V, "v"},
+    {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_N, "n"}, {SDL_SCANCODE_M, "m"}, {SDL_SCANCODE_COMMA, ","},
+    {SDL_SCANCODE_PERIOD, "."}, {SDL_SCANCODE_SLASH, "/"}, {SDL_SCANCODE_RSHIFT, "RShift"},
+    {SDL_SCANCODE_KP_MULTIPLY, "KP*"}, {SDL_SCANCODE_LALT, "Alt"}, {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_CAPSLOCK, "CapsLock"}, {SDL_SCANCODE_F1, "F1"}, {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"}, {SDL_SCANCODE_F4, "F4"}, {SDL_SCANCODE_F5, "F5"}, {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"}, {SDL_SCANCODE_F8, "F8"}, {SDL_SCANCODE_F9, "F9"}, {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, "NumLock"}, {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
+    {SDL_SCANCODE_KP_7, "KP7"}, {SDL_SCANCODE_KP_8, "KP8"}, {SDL_SCANCODE_KP_9, "KP9"},
+    {SDL_SCANCODE_KP_MINUS, "KP-"}, {SDL_SCANCODE_KP_4, "KP4"}, {SDL_SCANCODE_KP_5, "KP5"},
+    {SDL_SCANCODE_KP_6, "KP6"}, {SDL_SCANCODE_KP_PLUS, "KP+"}, {SDL_SCANCODE_KP_1, "KP1"},
+    {SDL_SCANCODE_KP_2, "KP2"}, {SDL_SCANCODE_KP_3, "KP3"}, {SDL_SCANCODE_KP_0, "KP0"},
+    {SDL_SCANCODE_KP_PERIOD, "KP."}, {SDL_SCANCODE_F11, "F11"}, {SDL_SCANCODE_F12, "F12"},
+    {SDL_SCANCODE_KP_ENTER, "KPEnter"}, {SDL_SCANCODE_RCTRL, "RCtrl"}, {SDL_SCANCODE_KP_DIVIDE, "KP/"},
+    {SDL_SCANCODE_RALT, "RAlt"}, {SDL_SCANCODE_HOME, "Home"}, {SDL_SCANCODE_UP, "Up"},
+    {SDL_SCANCODE_PAGEUP, "PgUp"}, {SDL_SCANCODE_LEFT, "Left"}, {SDL_SCANCODE_RIGHT, "Right"},
+    {SDL_SCANCODE_END, "End"}, {SDL_SCANCODE_DOWN, "Down"}, {SDL_SCANCODE_PAGEDOWN, "PgDn"},
+    {SDL_SCANCODE_INSERT, "Ins"}, {SDL_SCANCODE_DELETE, "Del"},
+};
+
+const KeyInfo* key_of(SDL_Scancode sc) {
+  for (const ScanName& s : kScanNames)
+    if (s.sc == sc) return key_by_name(s.key);
+  return nullptr;
+}
+
+SDL_Scancode scancode_of(const KeyInfo* k) {
+  for (const ScanName& s : kScanNames)
+    if (key_by_name(s.key) == k) return s.sc;
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+class SdlBackend : public Backend {
+ public:
+  ~SdlBackend() override {
+    destroy_window();
+    SDL_Quit();
+  }
+  const char* name() const override { return "sdl"; }
+
+  bool create_window(const char* title, int width, int height) override {
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    SDL_StopTextInput();
+    SDL_StartTextInput();
+    return make_texture(width, height);
+  }
+
+  void destroy_window() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+  void set_title(const char* title) override {
+    if (window_) SDL_SetWindowTitle(window_, title);
+  }
+
+  void set_window_mode(int width, int height, bool fullscreen) override {
+    if (!window_) return;
+    fullscreen_ = fullscreen;
+    if (fullscreen) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, width, height);
+    }
+    make_texture(width, height);
+  }
+
+  void begin_pump() override {
+    if (ScriptPlayer* p = ActiveScript()) {
+      p->begin_pump(SDL_GetTicks(), CharsPending());
+      ScriptEvent e;
+      while (p->next(e)) push_script_event(*p, e);
+    }
+  }
+
+  bool poll(WinMsg& m) override {
+    SDL_Event ev;
+    while (pending_.empty() && SDL_PollEvent(&ev)) translate(ev);
+    if (pending_.empty()) return false;
+    m = pending_.front();
+    pending_.pop_front();
+    return true;
+  }
+
+  void wait(uint32_t ms) override { SDL_WaitEventTimeout(nullptr, int(ms)); }
+
+  void present(const Frame& f) override {
+    if (!texture_ || !f.pixels) return;
+    void* dst;
+    int pitch;
+    if (SDL_LockTexture(texture_, nullptr, &dst, &pitch) != 0) return;
+    int w = std::min(f.width, tex_w_), h = std::min(f.height, tex_h_);
+    uint32_t lut[256];
+    for (int i = 0; i < 256; ++i)
+      lut[i] = 0xFF000000u | (uint32_t(f.palette[3 * i]) << 16) | (uint32_t(f.palette[3 * i + 1]) << 8) |
+               f.palette[3 * i + 2];
+    for (int y = 0; y < h; ++y) {
+      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + size_t(y) * size_t(pitch));
+      const uint8_t* in = f.pixels + size_t(y) * size_t(f.pitch);
+      if (f.bpp == 8) {
+        for (int x = 0; x < w; ++x) out[x] = lut[in[x]];
+      } else {
+        for (int x = 0; x < w; ++x) {
+          unsigned v = unsigned(in[2 * x] | (in[2 * x + 1] << 8));
+          unsigned r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+          out[x] = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+        }
+      }
+    }
+    SDL_UnlockTexture(texture_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void message_box(const char* caption, const char* text) override {
+    if (ActiveScript()) return;  // a scripted run never waits for a click
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_);
+  }
+
+  void warp_mouse(int x, int y) override {
+    if (!window_) return;
+    int wx = x, wy = y;
+    logical_to_window(x, y, wx, wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+  }
+
+  Desktop desktop() override {
+    Desktop d;
+    SDL_DisplayMode dm;
+    if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
+      d.width = dm.w;
+      d.height = dm.h;
+      d.depth = SDL_BITSPERPIXEL(dm.format) >= 24 ? 32 : int(SDL_BITSPERPIXEL(dm.format));
+    }
+    return d;
+  }
+
+ private:
+  bool make_texture(int w, int h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    tex_w_ = w;
+    tex_h_ = h;
+    SDL_RenderSetLogicalSize(renderer_, w, h);
+    // Whole-number scaling keeps the pixels square and sharp where the screen is large enough.
+    int ww = w, wh = h;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_RenderSetIntegerScale(renderer_, (ww >= w && wh >= h) ? SDL_TRUE : SDL_FALSE);
+    return texture_ != nullptr;
+  }
+
+  void logical_to_window(int x, int y, int& wx, int& wy) {
+    float fx = 0, fy = 0;
+    int ix = x, iy = y;
+    SDL_RenderLogicalToWindow(renderer_, float(x), float(y), &ix, &iy);
+    (void)fx;
+    (void)fy;
+    wx = ix;
+    wy = iy;
+  }
+
+  void push_script_event(const ScriptPlayer& p, const ScriptEvent& e) {
+    SDL_Event ev;
+    std::memset(&ev, 0, sizeof ev);
+    switch (e.kind) {
+      case ScriptEvent::KeyDown:
+      case ScriptEvent::KeyUp: {
+        ev.type = e.kind == ScriptEvent::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.state = e.kind == ScriptEvent::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.scancode = scancode_of(e.key);
+        ev.key.keysym.sym = SDL_GetKeyFromScancode(ev.key.keysym.scancode);
+        ev.key.keysym.mod = uint16_t(p.mods().numlock ? KMOD_NUM : 0);
+        ev.key.windowID = SDL_GetWindowID(window_);
+        SDL_PushEvent(&ev);
+        if (e.kind == ScriptEvent::KeyDown) {
+          // What the window system's text input would add for this press.
+          const KeyMods& m = p.mods();
+          int c = typed_char(*e.key, m.shift, m.ctrl, m.alt, m.numlock);
+          if (c >= 32 && c < 127 && !m.ctrl && !m.alt) {
+            SDL_Event t;
+            std::memset(&t, 0, sizeof t);
+            t.type = SDL_TEXTINPUT;
+            t.text.windowID = SDL_GetWindowID(window_);
+            t.text.text[0] = char(c);
+            SDL_PushEvent(&t);
+          }
+        }
+        break;
+      }
+      case ScriptEvent::Char:
+        // A bare character message has no SDL event of its own: queue it directly.
+        script_chars_.push_back({kMsgChar, uint64_t(e.value), 0});
+        ev.type = SDL_USEREVENT;
+        SDL_PushEvent(&ev);
+        break;
+      case ScriptEvent::Move: {
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.windowID = SDL_GetWindowID(window_);
+        logical_to_window(e.x, e.y, ev.motion.x, ev.motion.y);
+        SDL_PushEvent(&ev);
+        break;
+      }
+      case ScriptEvent::ButtonDown:
+      case ScriptEvent::ButtonUp:
+        ev.type = e.kind == ScriptEvent::ButtonDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        ev.button.windowID = SDL_GetWindowID(window_);
+        ev.button.button = uint8_t(e.value == 1 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+        ev.button.state = e.kind == ScriptEvent::ButtonDown ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.x = last_x_;
+        ev.button.y = last_y_;
+        SDL_PushEvent(&ev);
+        break;
+      case ScriptEvent::Screenshot:
+        PresentNow();
+        TakeScriptScreenshot(e.name);
+        break;
+      case ScriptEvent::Quit:
+        ev.type = SDL_QUIT;
+        SDL_PushEvent(&ev);
+        break;
+      case ScriptEvent::NumLock: break;
+    }
+  }
+
+  void translate(const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT: pending_.push_back({kMsgClose, 0, 0}); break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) pending_.push_back({kMsgPaint, 0, 0});
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) pending_.push_back({kMsgClose, 0, 0});
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: key(ev.key); break;
+      case SDL_TEXTINPUT: {
+        // Alt and Ctrl combinations give no character messages; the keys themselves carry them.
+        if (mods_.alt || mods_.ctrl || swallow_enter_) break;
+        auto c = static_cast<unsigned char>(ev.text.text[0]);
+        if (c >= 32 && c < 127) pending_.push_back({kMsgChar, c, 0});
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        last_x_ = std::max(0, ev.motion.x);
+        last_y_ = std::max(0, ev.motion.y);
+        pending_.push_back({kMsgMouseMove, 0, mouse_lparam(last_x_, last_y_)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+        if (ev.button.button == SDL_BUTTON_LEFT)
+          pending_.push_back({down ? kMsgLButtonDown : kMsgLButtonUp, 0, mouse_lparam(last_x_, last_y_)});
+        else if (ev.button.button == SDL_BUTTON_RIGHT)
+          pending_.push_back({down ? kMsgRButtonDown : kMsgRButtonUp, 0, mouse_lparam(last_x_, last_y_)});
+        break;
+      }
+      case SDL_USEREVENT:
+        if (!script_chars_.empty()) {
+          pending_.push_back(script_chars_.front());
+          script_chars_.pop_front();
+        }
+        break;
+    }
+  }
+
+  void key(const SDL_KeyboardEvent& k) {
+    const KeyInfo* info = key_of(k.keysym.scancode);
+    if (!info) return;
+    bool down = k.type == SDL_KEYDOWN;
+    mods_.numlock = (k.keysym.mod & KMOD_NUM) != 0;
+    // Alt+Enter switches between window and full screen; the programs never see it.
+    if (info->scan == 28 && (mods_.alt || swallow_enter_)) {
+      if (down && !k.repeat) toggle_fullscreen();
+      swallow_enter_ = down;
+      return;
+    }
+    std::vector<WinMsg> msgs;
+    AppendKeyMessages(*info, down, mods_, CharSource::ControlOnly, msgs);
+    UpdateKeyMods(*info, down, mods_);
+    pending_.insert(pending_.end(), msgs.begin(), msgs.end());
+  }
+
+  void toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    make_texture(tex_w_, tex_h_);
+    PresentNow();
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int tex_w_ = 0, tex_h_ = 0;
+  bool fullscreen_ = false;
+  bool swallow_enter_ = false;
+  int last_x_ = 0, last_y_ = 0;
+  KeyMods mods_;
+  std::deque<WinMsg> pending_;
+  std::deque<WinMsg> script_chars_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display could be opened (") + SDL_GetError() +
+            "): run with ORR_BACKEND=headless (and an ORR_SCRIPT), or under xvfb-run";
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>();
+}
+
+}  // namespace platform

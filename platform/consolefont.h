@@ -1,0 +1,19 @@
+// The console's fixed-pitch 8x16 glyphs for the characters 32..126 (one byte
+// a row, top row first, bit 7 the leftmost pixel).
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+constexpr int kConsoleCharWidth = 8;
+constexpr int kConsoleLineHeight = 16;
+extern const uint8_t kConsoleFont[95][16];
+
+// The glyph of a character; characters outside 32..126 draw as '?'.
+inline const uint8_t* ConsoleGlyph(int c) {
+  c &= 0xFF;
+  if (c < 32 || c > 126) c = '?';
+  return kConsoleFont[c - 32];
+}
+
+}  // namespace platform

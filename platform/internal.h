@@ -1,0 +1,49 @@
+// Pieces shared between the platform's own files; not for programs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/iowin32.h"
+
+namespace platform {
+
+// The back end in use (null for console programs and before start-up).
+Backend* CurrentBackend();
+void SetBackend(Backend* b);
+
+// Whether the character queue holds entries the program has not read.
+bool CharsPending();
+
+// Called when an input poll found nothing: ends a scripted run whose script is
+// used up, since nobody is left to answer.
+void NoteIdlePoll();
+// Gives the back end a moment to deliver events (blocking briefly or, on
+// virtual time, advancing the clock).
+void WaitForMessages();
+void BackendWarpMouse(int x, int y);
+
+// The screen changed: it is presented at the next pump, draw or timer call
+// once enough time has passed.
+void MarkScreenDirty();
+void MaybePresent();
+void PresentNow();
+
+// Console metrics and state reset after a mode change.
+void ConsoleResetMetrics();
+bool ConsoleHasWindow();
+void ConsoleMirrorLine(const char* line);
+
+// Text for the transcript file, if one is configured.
+void TranscriptWrite(const std::string& text);
+
+// Real milliseconds, whatever clock the program runs on.
+uint32_t SystemMillis();
+
+// Writes the screen as NAME.png into the screenshot folder (ORR_SHOTS).
+void TakeScriptScreenshot(const std::string& name);
+
+// Ends the process: flushes the transcript, closes the back end, exits.
+[[noreturn]] void TerminateProcess(int code);
+
+}  // namespace platform

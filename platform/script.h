@@ -1,0 +1,70 @@
+// Input scripts: timed key, character and mouse events, screenshots and quit,
+// read from a text file and fed to either back end. One command a line:
+//
+//   # comment                 wait MS
+//   key NAME[+NAME...] ...    press and release (modifiers first: shift+a, alt+F1)
+//   keydown NAME, keyup NAME  press or release only
+//   type TEXT                 the rest of the line, typed key by key
+//   char CODE                 one character message (a number or a single character)
+//   numlock on|off            the Num Lock state of later key events (on at start)
+//   move X Y                  pointer to client pixel (X, Y)
+//   press BUTTON [X Y], release BUTTON [X Y], click BUTTON X Y   (left or right)
+//   screenshot NAME           the screen as NAME.png in ORR_SHOTS (default ".")
+//   quit                      closes the window (the program ends with code 0)
+//
+// A screenshot or quit is taken only on a pump after the events before it
+// and once the program has read every character typed so far, so it has seen
+// them; "wait" gives it time to draw.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/keymap.h"
+
+namespace platform {
+
+struct ScriptEvent {
+  enum Kind { KeyDown, KeyUp, Char, NumLock, Move, ButtonDown, ButtonUp, Screenshot, Quit };
+  ScriptEvent() = default;
+  ScriptEvent(Kind k, const KeyInfo* key_info = nullptr) : kind(k), key(key_info) {}
+  Kind kind = Quit;
+  const KeyInfo* key = nullptr;
+  int value = 0;  // character, button (1 left, 2 right) or Num Lock state
+  int x = -1, y = -1;
+  std::string name;
+  uint32_t wait_before = 0;  // milliseconds after the previous event
+  int line = 0;
+};
+
+// Parses a script. False (and a message naming the line) on any error.
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+  // Marks the start of a pump at time now; chars_pending tells whether typed
+  // characters still wait in the program's queue.
+  void begin_pump(uint32_t now, bool chars_pending);
+  // The next event due in this pump, if any.
+  bool next(ScriptEvent& out);
+  bool exhausted() const { return pos_ >= events_.size(); }
+  // The modifier state after the events delivered so far.
+  const KeyMods& mods() const { return mods_; }
+
+ private:
+  std::vector<ScriptEvent> events_;
+  size_t pos_ = 0;
+  bool started_ = false;
+  uint32_t now_ = 0;
+  uint32_t last_ = 0;  // when the previous event was delivered
+  bool delivered_this_pump_ = false;
+  bool chars_pending_ = false;
+  KeyMods mods_;
+};
+
+// The script of this run (ORR_SCRIPT), or null.
+ScriptPlayer* ActiveScript();
+void SetActiveScript(ScriptPlayer* p);
+
+}  // namespace platform
