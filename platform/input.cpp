@@ -114,6 +114,11 @@ void ResetInput(Variant v) {
 Variant CurrentVariant() { return g_in.variant; }
 bool CharsPending() { return !g_in.chars.empty(); }
 
+int KeyStrokeTake() {
+  int32_t v;
+  return g_in.strokes.pop(v) ? v : 0;
+}
+
 bool HandleInputMessage(const WinMsg& m) {
   int vk = int(m.wparam);
   int scan = key_scan(m);

@@ -12,6 +12,9 @@ namespace platform {
 Backend* CurrentBackend();
 void SetBackend(Backend* b);
 
+// Removes the next keystroke entry without pumping (0 if none).
+int KeyStrokeTake();
+
 // Whether the character queue holds entries the program has not read.
 bool CharsPending();
 

@@ -183,12 +183,15 @@ void ScriptPlayer::begin_pump(uint32_t now, bool chars_pending) {
   }
   now_ = now;
   delivered_this_pump_ = false;
+  pressed_this_pump_ = false;
 }
 
 bool ScriptPlayer::next(ScriptEvent& out) {
   if (exhausted() || !started_) return false;
   const ScriptEvent& e = events_[pos_];
   if (now_ - last_ < e.wait_before) return false;
+  // One key press a pump: typing never outruns the program's queues.
+  if (e.kind == ScriptEvent::KeyDown && pressed_this_pump_) return false;
   if ((e.kind == ScriptEvent::Screenshot || e.kind == ScriptEvent::Quit) &&
       (delivered_this_pump_ || chars_pending_))
     return false;
@@ -196,6 +199,8 @@ bool ScriptPlayer::next(ScriptEvent& out) {
   ++pos_;
   last_ = now_;
   delivered_this_pump_ = true;
+  if (e.kind == ScriptEvent::KeyDown && !(e.key->vk == 0x10 || e.key->vk == 0x11 || e.key->vk == 0x12))
+    pressed_this_pump_ = true;
   if (e.kind == ScriptEvent::KeyDown || e.kind == ScriptEvent::KeyUp)
     UpdateKeyMods(*e.key, e.kind == ScriptEvent::KeyDown, mods_);
   if (e.kind == ScriptEvent::NumLock && e.value >= 0) mods_.numlock = e.value != 0;

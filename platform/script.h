@@ -12,7 +12,8 @@
 //   screenshot NAME           the screen as NAME.png in ORR_SHOTS (default ".")
 //   quit                      closes the window (the program ends with code 0)
 //
-// A screenshot or quit is taken only on a pump after the events before it
+// At most one key press (modifiers aside) is delivered a pump, as a typist
+// would. A screenshot or quit is taken only on a pump after the events before it
 // and once the program has read every character typed so far, so it has seen
 // them; "wait" gives it time to draw.
 #pragma once
@@ -60,6 +61,7 @@ class ScriptPlayer {
   uint32_t last_ = 0;  // when the previous event was delivered
   bool delivered_this_pump_ = false;
   bool chars_pending_ = false;
+  bool pressed_this_pump_ = false;
   KeyMods mods_;
 };
 

@@ -38,7 +38,12 @@ bool pop_posted(WinMsg& m) {
   return true;
 }
 
+bool g_trace = false;  // ORR_TRACE_MESSAGES: every dispatched message to stderr
+
 void dispatch(const WinMsg& m) {
+  if (g_trace)
+    std::fprintf(stderr, "msg %04x wparam %llx lparam %llx\n", m.msg, (unsigned long long)m.wparam,
+                 (unsigned long long)m.lparam);
   if (m.msg == kMsgQuit) TerminateProcess(int(int32_t(m.wparam)));
   if (HandleInputMessage(m)) return;
   switch (m.msg) {
@@ -184,6 +189,7 @@ int RunProgram(const ProgramInfo& info, int host_argc, char** host_argv) {
   ResetInput(info.variant);
   SetAppFatalError(info.app_fatal_error);
   if (const char* t = std::getenv("ORR_TRANSCRIPT"); t && *t) g_transcript_path = t;
+  g_trace = std::getenv("ORR_TRACE_MESSAGES") != nullptr;
 
   std::string line;
   for (int i = 1; i < host_argc; ++i) {

@@ -128,7 +128,12 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void wait(uint32_t ms) override { SDL_WaitEventTimeout(nullptr, int(ms)); }
+  void wait(uint32_t ms) override {
+    // The event that ends the wait is kept, not peeked: waiting with no event
+    // record can lose pushed events on some video drivers.
+    SDL_Event ev;
+    if (pending_.empty() && SDL_WaitEventTimeout(&ev, int(ms))) translate(ev);
+  }
 
   void present(const Frame& f) override {
     if (!texture_ || !f.pixels) return;

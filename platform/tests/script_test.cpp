@@ -1,0 +1,128 @@
+// Input scripts: parsing, and the same queue entries from both back ends.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/backends/headless.h"
+#include "platform/script.h"
+#include "platform/tests/test_support.h"
+
+namespace platform {
+std::unique_ptr<Backend> MakeSdlBackend(std::string& error);
+
+namespace {
+
+std::vector<ScriptEvent> parse(const std::string& text) {
+  std::vector<ScriptEvent> ev;
+  std::string err;
+  EXPECT_TRUE(ParseScript(text, ev, err)) << err;
+  return ev;
+}
+
+TEST(ScriptParse, ErrorsNameTheLine) {
+  struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"key Up\nkey Nope\n", "script line 2: unknown key 'Nope'"},
+      {"wait soon", "script line 1: wait takes milliseconds"},
+      {"\n\nfly away", "script line 3: unknown command 'fly'"},
+      {"click left 10", "script line 1: click left|right [X Y]"},
+      {"type caf\xe9", "script line 1: cannot type '\xe9'"},
+      {"screenshot ../x", "script line 1: screenshot NAME"},
+  };
+  for (auto& c : cases) {
+    std::vector<ScriptEvent> ev;
+    std::string err;
+    EXPECT_FALSE(ParseScript(c.text, ev, err));
+    EXPECT_EQ(err, c.error);
+  }
+}
+
+TEST(ScriptParse, CombinationsAndTypingExpandToPresses) {
+  auto ev = parse("# comment\nkey shift+a\ntype A!\nwait 30\nclick right 5 6\nchar 7\nchar x\n");
+  std::vector<std::string> got;
+  for (auto& e : ev) {
+    switch (e.kind) {
+      case ScriptEvent::KeyDown: got.push_back(std::string("+") + e.key->name); break;
+      case ScriptEvent::KeyUp: got.push_back(std::string("-") + e.key->name); break;
+      case ScriptEvent::Move: got.push_back("move" + std::to_string(e.x) + "," + std::to_string(e.y)); break;
+      case ScriptEvent::ButtonDown: got.push_back("down" + std::to_string(e.value)); break;
+      case ScriptEvent::ButtonUp: got.push_back("up" + std::to_string(e.value)); break;
+      case ScriptEvent::Char: got.push_back("char" + std::to_string(e.value)); break;
+      default: got.push_back("?");
+    }
+  }
+  std::vector<std::string> want = {"+Shift", "+a", "-a", "-Shift", "+Shift", "+a", "-a", "-Shift", "+Shift",
+                                   "+1",     "-1", "-Shift", "move5,6", "down2", "up2", "char7", "char120"};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(ev[12].wait_before, 30u);
+}
+
+TEST(ScriptPlayer, WaitsAndHoldsScreenshotsUntilInputIsRead) {
+  ScriptPlayer p(parse("key a\nwait 10\nkey b\nscreenshot s\n"));
+  ScriptEvent e;
+  p.begin_pump(100, false);
+  ASSERT_TRUE(p.next(e));  // +a
+  ASSERT_TRUE(p.next(e));  // -a
+  EXPECT_FALSE(p.next(e));
+  p.begin_pump(109, false);
+  EXPECT_FALSE(p.next(e));
+  p.begin_pump(110, false);
+  ASSERT_TRUE(p.next(e));
+  ASSERT_TRUE(p.next(e));
+  EXPECT_FALSE(p.next(e));  // not in the pump that delivered the keys
+  p.begin_pump(111, true);
+  EXPECT_FALSE(p.next(e));  // the program has not read what was typed
+  p.begin_pump(112, false);
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.kind, ScriptEvent::Screenshot);
+  EXPECT_TRUE(p.exhausted());
+}
+
+// Runs a script through a back end and returns the queue entries it produced.
+std::pair<std::vector<int>, std::vector<int>> run_script(Backend& b, const std::string& text) {
+  ResetInput(Variant::Standard);
+  ScriptPlayer player(parse(text));
+  SetActiveScript(&player);
+  SetBackend(&b);
+  std::vector<int> chars, strokes;
+  for (int i = 0; i < 2000 && !player.exhausted(); ++i) {
+    PumpMessages();
+    // Read as the program would, so that held events are released.
+    for (int c; CharsPending();) chars.push_back(c = KeyTake());
+    for (int s; (s = KeyStrokeTake()) != 0;) strokes.push_back(s);
+    b.wait(1);
+  }
+  for (int i = 0; i < 5; ++i) PumpMessages();
+  for (; CharsPending();) chars.push_back(KeyTake());
+  for (int s; (s = KeyStrokeTake()) != 0;) strokes.push_back(s);
+  EXPECT_TRUE(player.exhausted());
+  SetBackend(nullptr);
+  SetActiveScript(nullptr);
+  return {chars, strokes};
+}
+
+TEST(ScriptBackends, SdlGivesTheSameQueueEntriesAsHeadless) {
+  const std::string script =
+      "type Hi, 7?\nkey Enter Esc Up F1 alt+x alt+F2 F10 ctrl+c Del\nnumlock on\nkey KP7 KP-\n"
+      "numlock off\nkey KP7\nwait 5\nkey shift+Tab\nchar 200\n";
+  std::pair<std::vector<int>, std::vector<int>> headless;
+  {
+    HeadlessBackend h;
+    headless = run_script(h, script);
+  }
+  EXPECT_EQ(headless.first.size(), 27u);
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string err;
+  auto sdl = MakeSdlBackend(err);
+  ASSERT_TRUE(sdl) << err;
+  ASSERT_TRUE(sdl->create_window("test", 640, 480));
+  auto got = run_script(*sdl, script);
+  EXPECT_EQ(got.first, headless.first);
+  EXPECT_EQ(got.second, headless.second);
+}
+
+}  // namespace
+}  // namespace platform
