@@ -108,7 +108,7 @@ std::optional<std::string> host_path(std::string_view path) {
     }
     out = join(out, name);
   }
-  if (out.empty()) out = ".";
+  if (out.empty()) out.assign(1, '.');
   return out;
 }
 

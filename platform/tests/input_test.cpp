@@ -156,7 +156,7 @@ TEST(ArgVector, SplittingRules) {
 
 TEST(ArgVector, BoundsOnWordsAndLength) {
   std::string line;
-  for (int i = 0; i < 40; ++i) line += "w" + std::to_string(i) + " ";
+  for (int i = 0; i < 40; ++i) line.append("w").append(std::to_string(i)).append(" ");
   line += std::string(300, 'x');
   ArgVector av;
   BuildArgVector(line.c_str(), Variant::Standard, av);
