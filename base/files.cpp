@@ -14,6 +14,21 @@ static void set_err(std::string* err, const std::string& what, int code) {
   if (err) *err = what + ": " + std::strerror(code);
 }
 
+// Writes everything or fails with the error number in err.
+static bool write_all(int fd, std::span<const uint8_t> data, int& err) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
 std::optional<std::vector<uint8_t>> read_file(const std::string& host, size_t max_bytes, std::string* err) {
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -72,18 +87,8 @@ bool AtomicFile::open(const std::string& host, std::string* err) {
 
 bool AtomicFile::write(std::span<const uint8_t> data) {
   if (fd_ < 0 || failed_) return false;
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      error_ = n < 0 ? errno : EIO;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
+  if (!write_all(fd_, data, error_)) failed_ = true;
+  return !failed_;
 }
 
 bool AtomicFile::commit(std::string* err) {
@@ -135,17 +140,11 @@ bool append_file(const std::string& host, std::span<const uint8_t> data, bool cr
     set_err(err, host, errno);
     return false;
   }
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int e = n < 0 ? errno : EIO;
-      ::close(fd);
-      set_err(err, host, e);
-      return false;
-    }
-    done += size_t(n);
+  int e = 0;
+  if (!write_all(fd, data, e)) {
+    ::close(fd);
+    set_err(err, host, e);
+    return false;
   }
   if (::close(fd) != 0) {
     set_err(err, host, errno);
