@@ -195,9 +195,14 @@ TEST_F(DemoData, TablesLoadAndDescribeAPlayableWorld) {
   EXPECT_EQ(items_table(342).name(), "CHIEF ENGINEER");
   EXPECT_EQ(items_table(349).name(), "TACTICAL OFF.");
 
-  // Weapons: the item and the weapon record agree on the code.
-  for (int w = 0; w < kWeaponsCount; ++w)
-    EXPECT_EQ(items_table(kFirstWeaponItem + w).name().substr(0, 3), weapons_table(w).name().substr(0, 3)) << w;
+  // Weapons: loaded weapons are matched by their code, so codes are unique,
+  // and the item and the weapon record agree on it.
+  std::set<std::string> codes;
+  for (int w = 0; w < kWeaponsCount; ++w) {
+    std::string code(weapons_table(w).name().substr(0, 3));
+    EXPECT_TRUE(codes.insert(code).second) << code;
+    EXPECT_EQ(items_table(kFirstWeaponItem + w).name().substr(0, 3), code) << w;
+  }
 
   // Systems: parts are items, the not-replaceable mark, or a ship-wide choice.
   for (int s = 0; s < kSystemsCount; ++s) {
