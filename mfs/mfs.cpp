@@ -15,7 +15,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "mfs/library_format.h"
-#include "mfs/mfs_exit.h"
+#include "platform/iowin32.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ Reader& reader() {
   std::string text = base::vstrprintf(fmt, ap);
   va_end(ap);
   if (text.empty() || text.back() != '\n') text += '\n';
-  mfs_stop(text);
+  platform::ConsolePrintf("%s", text.c_str());
+  platform::ExitProgram(10);
 }
 
 int open_read(const std::string& path) {
@@ -90,7 +91,7 @@ bool Load_Library(Library& lib, const char* name) {
   lib.fd = open_read(name);
   if (lib.fd < 0) return false;
   lib.name = name;
-  mfs_console(base::strprintf("File %d is %s\n", lib.fd, name));
+  platform::ConsolePrintf("File %d is %s\n", lib.fd, name);
   uint8_t head[mfs::kLongHeaderSize] = {};
   ssize_t got = ::pread(lib.fd, head, sizeof head, 0);
   auto h = got > 0 ? mfs::parse_header(std::span(head, size_t(got))) : std::nullopt;

@@ -6,9 +6,9 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "base/text.h"
-#include "frontend/core/host.h"
 #include "frontend/core/text_lines.h"
 #include "mfs/mfs.h"
+#include "platform/iowin32.h"
 
 const char* const kDataFolders[kDataFolderCount] = {"",       "ste\\",     "anim\\", "qel\\", "pof\\",
                                                     "save\\", "scripts\\", "pics\\", "sfx\\"};
@@ -80,18 +80,18 @@ void file_init() {
   auto host = base::host_path(name);
   auto text = host ? base::read_file(*host, kMaxIniBytes) : std::nullopt;
   if (!text) {
-    fe_error_console(base::strprintf("Could not open %s\n", name));
-    fe_exit(-1);
+    platform::ConsoleFprintf(stderr, "Could not open %s\n", name);
+    platform::ExitProgram(-1);
   }
   CdromPath = ".\\";
   for (const std::string& path :
        parse_cdrom_paths(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()))) {
     CdromPath = path;
-    fe_console(base::strprintf("CDROM path: '%s'\n", CdromPath.c_str()));
+    platform::ConsolePrintf("CDROM path: '%s'\n", CdromPath.c_str());
     auto dir = base::host_path(CdromPath);
     if (!dir || !base::dir_exists(*dir) || base::list_dir(*dir).empty()) {
-      fe_console("Cannot access the CDROM\n");
-      fe_exit(1);
+      platform::ConsolePrintf("Cannot access the CDROM\n");
+      platform::ExitProgram(1);
     }
   }
   for (int f = 0; f < kDataFolderCount; ++f) {

@@ -5,7 +5,7 @@
 
 #include "base/files.h"
 #include "base/paths.h"
-#include "frontend/core/host.h"
+#include "frontend/core/app_fatal.h"
 #include "frontend/core/ini.h"
 
 [[noreturn]] void log_internal_error(const std::string& message) {
@@ -17,5 +17,5 @@
     base::append_file(*host, std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()), true);
   }
   free_ini_paths();
-  fe_fatal("Internal Error logged in ORRENDAL.LOG");
+  AppFatalError("Internal Error logged in ORRENDAL.LOG");
 }

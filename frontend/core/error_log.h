@@ -7,5 +7,5 @@
 inline constexpr uint64_t kErrorLogLimit = 16384;
 
 // Appends "FRONTEND: message" to the log, frees the INI paths and ends through
-// the program's fatal-error hook ("Internal Error logged in ORRENDAL.LOG", exit code 1).
+// AppFatalError ("Internal Error logged in ORRENDAL.LOG", exit code 1).
 [[noreturn]] void log_internal_error(const std::string& message);

@@ -146,7 +146,7 @@ TEST_F(InWorkDir, ReadIniFailuresAreLogged) {
 TEST_F(InWorkDir, ErrorLogRestartsAboveItsLimit) {
   for (size_t size : {size_t(16384), size_t(16385)}) {
     put("ORRENDAL.LOG", std::string(size, 'o'));
-    EXPECT_STOPS(log_internal_error("boom"), 1, "Internal Error logged in ORRENDAL.LOG");
+    EXPECT_STOPS(log_internal_error("boom"), 1, "\\[FATAL ERROR\\] Internal Error logged in ORRENDAL.LOG");
     std::string want = (size == 16384 ? std::string(size, 'o') : std::string()) + "FRONTEND: boom\n";
     EXPECT_EQ(get("ORRENDAL.LOG"), want) << size;
   }
