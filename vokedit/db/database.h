@@ -210,6 +210,8 @@ void structure_set_texture(Structure& s, Texture* t);
 // 1 when the file was read into target, 0 when it could not be opened, is not
 // an object file or is damaged; nothing is changed then.
 int file_load(Database& db, const std::string& file_name, Group& target);
+// The version 10 bytes of the database, as file_save writes them.
+std::vector<uint8_t> file_bytes(const Database& db);
 // 1 when written (atomically), 0 otherwise; the old file then stays. err
 // (optional) gets the reason.
 int file_save(Database& db, const std::string& file_name, std::string* err = nullptr);

@@ -1,4 +1,5 @@
 // Scaling and turning groups, instance placement and extents.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -47,7 +48,10 @@ std::optional<Mat4> instance_matrix(Group& holder, const Structure& s) {
   Group* shown = group_find(&holder, in.use);
   if (!shown || !holder.valid_point(in.at)) return std::nullopt;
   Mat4 m = mat_translate(vec(shown->origin) * -1.0);
-  Vec3 scale{std::pow(10.0, in.sx / 100.0), std::pow(10.0, in.sy / 100.0), std::pow(10.0, in.sz / 100.0) * in.mi};
+  // Factors are held within 10^-100..10^100 so that no product overflows to
+  // infinity (and infinity times zero to NaN); coordinates saturate anyway.
+  auto factor = [](int32_t s) { return std::pow(10.0, std::clamp(s, -10000, 10000) / 100.0); };
+  Vec3 scale{factor(in.sx), factor(in.sy), factor(in.sz) * in.mi};
   m = mat_mul(mat_scale(scale), m);
   m = mat_mul(mat_rotate_z(in.rz * kDegree), m);
   m = mat_mul(mat_rotate_x((in.rx + (in.mi < 0 ? 180.0 : 0.0)) * kDegree), m);
