@@ -9,6 +9,7 @@ bool write_readme(const Demo& d);
 bool write_fonts(const Demo& d);
 bool write_config(const Demo& d);
 bool write_tables(const Demo& d);
+bool write_objects(const Demo& d);
 }  // namespace mkdemo
 
 namespace {
@@ -23,6 +24,7 @@ const Area kAreas[] = {
     {"fonts", mkdemo::write_fonts},
     {"config", mkdemo::write_config},
     {"tables", mkdemo::write_tables},
+    {"objects", mkdemo::write_objects},
 };
 
 }  // namespace

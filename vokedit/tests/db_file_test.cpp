@@ -375,3 +375,35 @@ TEST(FontTree, LoadsIntoTheFontTreeAndSurvivesClearing) {
 
 }  // namespace
 }  // namespace vokedit
+
+namespace vokedit {
+namespace {
+
+// The demo data set's objects, written by mkdemo through the same writer.
+TEST(DemoObjects, LoadWithTheirIncludeAndTexture) {
+  const std::string demo = std::string(ORR_BINARY_DIR) + "/demo";
+  ASSERT_TRUE(std::filesystem::exists(demo + "/objects/HOUSE.3D")) << "build the demo data set first";
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(demo + "/objects");
+  TestDb db;
+  db.texture_path = demo + "/objtex";
+  int house = file_load(db, "HOUSE.3D", *db.root);
+  TestDb wall_db;
+  wall_db.texture_path = db.texture_path;
+  int wall = file_load(wall_db, "wall.3d", *wall_db.root);
+  std::filesystem::current_path(old);
+  ASSERT_EQ(house, 1);
+  Group* roof = group_find(db.root.get(), "ROOF.3D");
+  ASSERT_NE(roof, nullptr);
+  EXPECT_EQ(roof->structures.size(), 4u);
+  group_extents(*db.root);
+  EXPECT_EQ(db.root->extents_max.z, 4000);  // walls 2.5 m, roof 1.5 m on top
+  ASSERT_EQ(wall, 1);
+  ASSERT_EQ(wall_db.root->structures.size(), 2u);
+  ASSERT_NE(wall_db.root->structures[0]->texture, nullptr);
+  EXPECT_EQ(wall_db.root->structures[0]->texture->name, "BRICK.PCX");
+  EXPECT_EQ(wall_db.root->structures[0]->texture_mode, 1);
+}
+
+}  // namespace
+}  // namespace vokedit
