@@ -1,7 +1,7 @@
 #!/bin/sh
 # Remakes the checked-in fonts: make-fonts.sh PATH/TO/mkfont
 set -eu
-mkfont=$1
+mkfont=$(realpath "$1")
 cd "$(dirname "$0")"
 D=/usr/share/fonts/truetype/dejavu
 "$mkfont" $D/DejaVuSans.ttf 11 fonts/small11.fgf
