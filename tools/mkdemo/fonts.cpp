@@ -1,4 +1,5 @@
-// The bitmap fonts: the checked-in output of tools/mkfont, checked on the way.
+// The bitmap fonts: the checked-in output of tools/mkfont, checked on the way
+// into the library that holds the front-end's pictures and fonts.
 #include <cstdio>
 #include <string>
 
@@ -22,8 +23,7 @@ bool write_fonts(const Demo& d) {
       std::fprintf(stderr, "mkdemo: %s: %s\n", src.c_str(), platform::fgf::error_text(e));
       return false;
     }
-    // Loose files in the pictures folder until the libraries take them.
-    if (!write_demo_file(d, std::string("pics/") + name, *bytes)) return false;
+    if (!add_library_member(d, "ORRLIB1A.RES", name, *bytes)) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "base/bytes.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "frontend/core/data_files.h"
 #include "frontend/core/ini.h"
 #include "frontend/world/tables.h"
@@ -240,6 +241,25 @@ TEST_F(DemoData, ConfigurationFilesReadAsTheFrontEndExpects) {
     auto img = mfs::parse_library(b);
     ASSERT_TRUE(img) << lib;
     EXPECT_FALSE(img->header.long_entries) << lib;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The fonts go into the front-end's library as checked in.
+TEST_F(DemoData, FontsAreLibraryMembers) {
+  Bytes bytes = file("ORRLIB1A.RES");
+  auto img = mfs::parse_library(bytes);
+  ASSERT_TRUE(img);
+  for (const char* name : {"small11.fgf", "COGNAC10.FGF", "crystl14.fgf", "clasic08.fgf"}) {
+    int i = img->find(name);
+    ASSERT_GE(i, 0) << name;
+    auto shipped = base::read_file(std::string(ORR_SOURCE_DIR) + "/tools/mkfont/fonts/" + base::to_lower(name), 1 << 20);
+    ASSERT_TRUE(shipped) << name;
+    auto rec = img->record(size_t(i));
+    EXPECT_EQ(Bytes(rec.begin(), rec.end()), *shipped) << name;
   }
 }
 
