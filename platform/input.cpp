@@ -186,6 +186,12 @@ int KeyStrokePoll() {
   return 0;
 }
 
+void FlushInput() {
+  PumpMessages();
+  g_in.chars.clear();
+  g_in.strokes.clear();
+}
+
 int AltState() {
   PumpMessages();
   return g_in.alt;

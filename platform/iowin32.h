@@ -70,6 +70,8 @@ int KeyTake();
 int KeyStrokeHit();
 int KeyStrokePoll();
 int AltState();
+// Pumps once and discards everything both queues hold (not a wait for input).
+void FlushInput();
 // Reads one line with echo into buffer (capacity bytes, including the
 // terminating zero; further characters are ignored). Returns buffer.
 char* ReadLine(char* buffer, size_t capacity);

@@ -57,18 +57,19 @@ std::unique_ptr<Backend> MakeBackendFromEnvironment(std::string& error) {
 
 void NoteIdlePoll() {
   ScriptPlayer* p = ActiveScript();
-  const char* text;
-  if (p) {
-    if (!p->exhausted()) return;
+  Backend* b = CurrentBackend();
+  const char* text = nullptr;
+  if (p && p->exhausted())
     text = "script: the input script is used up while the program waits for input\n";
-  } else {
-    Backend* b = CurrentBackend();
-    if (!b || b->interactive()) return;
+  else if (!p && b && !b->interactive())
     text = "headless: the program waits for input and no script (ORR_SCRIPT) gives any\n";
+  if (text) {
+    std::fputs(text, stderr);
+    TranscriptWrite(text);
+    TerminateProcess(3);
   }
-  std::fputs(text, stderr);
-  TranscriptWrite(text);
-  TerminateProcess(3);
+  // Programs poll in tight loops; a short wait keeps them from spinning a core.
+  if (b && b->interactive()) b->wait(1);
 }
 
 }  // namespace platform
