@@ -260,10 +260,14 @@ void ReadControlInput(ControlInput* ci) {
 
 char* ReadLine(char* buffer, size_t capacity) {
   if (!buffer || capacity == 0) return buffer;
+  // Without a window there is no cursor to draw: the line is echoed whole at the end.
+  const bool draw = ConsoleHasWindow();
   size_t len = 0;
   buffer[0] = 0;
-  ConsolePutChar('_');
-  ConsoleBackspace();
+  if (draw) {
+    ConsolePutChar('_');
+    ConsoleBackspace();
+  }
   for (;;) {
     int c = KeyWait();
     if (c == 13) break;
@@ -271,23 +275,27 @@ char* ReadLine(char* buffer, size_t capacity) {
     if (c == 8) {
       if (len > 0) {
         buffer[--len] = 0;
-        ConsolePutChar(' ');
-        ConsoleBackspace();
-        ConsoleBackspace();
-        ConsolePutChar('_');
-        ConsoleBackspace();
+        if (draw) {
+          ConsolePutChar(' ');
+          ConsoleBackspace();
+          ConsoleBackspace();
+          ConsolePutChar('_');
+          ConsoleBackspace();
+        }
       }
       continue;
     }
     if (len + 1 >= capacity) continue;  // the buffer is full: further characters are ignored
-    ConsolePutChar(c);
-    ConsolePutChar('_');
-    ConsoleBackspace();
+    if (draw) {
+      ConsolePutChar(c);
+      ConsolePutChar('_');
+      ConsoleBackspace();
+    }
     buffer[len++] = char(c);
     buffer[len] = 0;
   }
-  ConsolePutChar(13);
-  if (ConsoleHasWindow()) ConsoleMirrorLine(buffer);
+  if (draw) ConsolePutChar(13);
+  ConsoleMirrorLine(buffer);
   return buffer;
 }
 

@@ -1,0 +1,212 @@
+// Start options, the main loop and the dispatcher, with screens that record
+// what ran.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/core/app_state.h"
+#include "frontend/core/screen_loop.h"
+#include "frontend/core/start_options.h"
+#include "platform/fgemu.h"
+#include "platform/iowin32.h"
+#include "platform/keymap.h"
+
+namespace fe {
+namespace {
+
+std::vector<std::string> g_log;
+std::vector<uint16_t> g_results;  // what the next screens return, in order
+
+uint16_t next_result() {
+  if (g_results.empty()) return 0;
+  uint16_t r = g_results.front();
+  g_results.erase(g_results.begin());
+  return r;
+}
+
+template <int N>
+uint16_t screen() {
+  static const char* const names[] = {"config", "navitron", "tradecom", "miscon", "commlink",
+                                      "logistix", "tactical", "roster", "save"};
+  g_log.push_back(names[N]);
+  return next_result();
+}
+
+class Loop : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    g_log.clear();
+    g_results.clear();
+    dispatch_row(7).screen = screen<0>;
+    dispatch_row(8).screen = screen<1>;
+    dispatch_row(9).screen = screen<2>;
+    dispatch_row(10).screen = screen<3>;
+    dispatch_row(17).screen = screen<4>;
+    dispatch_row(18).screen = screen<5>;
+    dispatch_row(19).screen = screen<6>;
+    dispatch_row(11).screen = screen<7>;
+    dispatch_row(25).screen = screen<8>;
+    ScreenHooks& h = screen_hooks();
+    h = ScreenHooks{};
+    h.player_select = [](int v) -> uint16_t {
+      g_log.push_back("select" + std::to_string(v));
+      return next_result();
+    };
+    h.launch = [](const char* place) -> uint16_t {
+      g_log.push_back(std::string("launch ") + place);
+      return 0;
+    };
+    h.launch_place = [](int kind) { return kind == 1 ? "STATION" : "BASE"; };
+    h.acquire_resources = [] { g_log.push_back("acquire"); };
+    h.release_resources = [] { g_log.push_back("release"); };
+    h.has_campaign = [] { return true; };
+    h.set_handover = [](int v) { g_log.push_back("handover " + std::to_string(v)); };
+  }
+};
+
+TEST_F(Loop, StartOptionsTable) {
+  struct {
+    const char* arg;
+    int screen, previous;
+    const char* location;
+  } cases[] = {
+      {"-dVEGA", 6, 99, "VEGA"}, {"-D", 6, 99, ""},    {"-fMARS", 11, 11, "MARS"}, {"-r", 11, 5, ""},
+      {"-1", 25, 7, ""},         {"-z", 14, 7, ""},    {"-y", 98, 99, ""},         {"-e", 13, 99, ""},
+      {"-9", 11, 11, ""},        {"-g", 7, 99, ""},    {"-T", 19, 99, ""},
+  };
+  for (auto& c : cases) {
+    ResetAppState();
+    ScreenCode = 5;
+    PreviousScreenCode = 7;
+    StartArguments a;
+    a.count = 2;
+    a.entries[1] = c.arg;
+    parse_start_options(a);
+    EXPECT_EQ(ScreenCode, c.screen) << c.arg;
+    EXPECT_EQ(PreviousScreenCode, c.previous) << c.arg;
+    EXPECT_EQ(StartLocation, c.location) << c.arg;
+  }
+  ResetAppState();
+  StartArguments a;
+  a.count = 2;
+  a.entries[1] = "-o";
+  parse_start_options(a);
+  EXPECT_TRUE(DemoMode);
+  a.entries[1] = "-x" + std::string(100, 'Q');
+  parse_start_options(a);
+  EXPECT_TRUE(DebugMode);
+  EXPECT_EQ(StartLocation.size(), 63u);
+  // An empty line leaves everything as it was.
+  ResetAppState();
+  ScreenCode = 11;
+  PreviousScreenCode = 42;
+  parse_start_options(StartArguments{});
+  EXPECT_EQ(ScreenCode, 11);
+  EXPECT_EQ(PreviousScreenCode, 42);
+}
+
+void post_text(const std::string& keys) {
+  // One key name per blank-separated word.
+  platform::KeyMods mods;
+  size_t start = 0;
+  while (start < keys.size()) {
+    size_t sp = keys.find(' ', start);
+    if (sp == std::string::npos) sp = keys.size();
+    std::vector<platform::WinMsg> msgs;
+    const platform::KeyInfo* k = platform::key_by_name(keys.substr(start, sp - start));
+    platform::AppendKeyMessages(*k, true, mods, platform::CharSource::All, msgs);
+    platform::AppendKeyMessages(*k, false, mods, platform::CharSource::All, msgs);
+    for (auto& m : msgs) platform::PostWindowMessage(m);
+    start = sp + 1;
+  }
+}
+
+TEST_F(Loop, StartMenuAsksForALocationOnlyForLowerCaseLetters) {
+  post_text("d Enter v e g a Enter f");
+  start_menu();
+  EXPECT_EQ(StartArgs.count, 2);
+  EXPECT_EQ(StartArgs.entries[0], "FRONTEND.EXE");
+  EXPECT_EQ(StartArgs.entries[1], "-dvega");
+  EXPECT_EQ(platform::fg_fullscreen(), 1);
+  post_text("t Enter x");
+  start_menu();
+  EXPECT_EQ(StartArgs.entries[1], "-t");
+  EXPECT_EQ(platform::fg_fullscreen(), 0);
+  post_text("Enter Enter");
+  start_menu();
+  EXPECT_EQ(StartArgs.count, 0);
+}
+
+TEST_F(Loop, ConfigAloneEndsTheProgramWhenItHandsBack) {
+  ScreenCode = 7;
+  PreviousScreenCode = 99;
+  g_results = {99};
+  run_main_loop();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "config", "release"}));
+  EXPECT_EQ(ScreenCode, 99);
+}
+
+TEST_F(Loop, SelectionReturningTenRunsMisconThenTheLaunch) {
+  ScreenCode = 27;
+  g_results = {10, 20};  // selection: 10; MISCON: 20 (no screen)
+  uint16_t last = dispatch_screens(27);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "select1", "miscon", "launch STATION", "handover 1",
+                                             "release"}));
+  EXPECT_EQ(last, 20);
+  EXPECT_EQ(QuitRequest, 0);
+}
+
+TEST_F(Loop, SaveGameRunsOnceAndEnds) {
+  ScreenCode = 25;
+  g_results = {9};
+  run_main_loop();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "save", "release"}));
+  EXPECT_EQ(QuitRequest, 2);
+}
+
+TEST_F(Loop, FoldedCodesAndTheEnd) {
+  // 13 has no screen: it folds to ROSTER instead of coming back forever.
+  ScreenCode = 13;
+  g_results = {20};
+  run_main_loop();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "roster", "release"}));
+  EXPECT_EQ(ScreenCode, 99);
+  EXPECT_EQ(PreviousScreenCode, 20);
+}
+
+TEST_F(Loop, ChainsKeepResourcesAndNestedDispatchReusesThem) {
+  ScreenCode = 19;
+  PreviousScreenCode = 99;
+  static bool nested = false;
+  nested = false;
+  dispatch_row(19).screen = [] () -> uint16_t {
+    g_log.push_back("tactical");
+    if (!nested) {
+      nested = true;
+      dispatch_screens(18);  // a screen may run a chain of its own
+      return 8;
+    }
+    return 0;
+  };
+  g_results = {0, 99};  // logistix: 0 ends the nested chain; navitron: 99
+  run_main_loop();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "tactical", "logistix", "navitron", "release"}));
+  EXPECT_EQ(ScreenCode, 99);
+}
+
+TEST_F(Loop, RosterWithoutCampaignSelectsAPlayer) {
+  screen_hooks().has_campaign = [] { return false; };
+  g_results = {0};
+  dispatch_screens(11);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "select1", "release"}));
+  g_log.clear();
+  g_results = {26};
+  dispatch_screens(26);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "select0", "release"}));
+  EXPECT_EQ(QuitRequest, 2);
+}
+
+}  // namespace
+}  // namespace fe
