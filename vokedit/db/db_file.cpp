@@ -118,7 +118,9 @@ int file_load(Database& db, const std::string& file_name, Group& target) {
   if (!bytes) return 0;
   ObjReadOptions options{host_include_opener(), host_file_key(*host)};
   ObjFile file;
-  ObjReadError e = guard_alloc("group_load", [&] { return read_object_file(*bytes, options, file); });
+  std::string detail;
+  ObjReadError e = read_object_file(*bytes, options, file, &detail);
+  if (e == ObjReadError::out_of_memory) out_of_memory_stop(detail.c_str());
   if (e != ObjReadError::none) return 0;
   Loader loader{db, db.terrain && db.merging, db.terrain && !db.merging && db.working == db.root.get()};
   guard_alloc("group_load", [&] { loader.body(file.root, target); });

@@ -108,7 +108,9 @@ struct ObjReadOptions {
   std::string key;             // key of the file being read
 };
 
-enum class ObjReadError { none, bad_magic, damaged };
+// out_of_memory: an allocation failed; detail then names the reading step
+// ("group_load", "get_string" or "get_string_16").
+enum class ObjReadError { none, bad_magic, damaged, out_of_memory };
 
 // Nesting deeper than this is refused as damaged (no editor builds it).
 inline constexpr int kMaxGroupDepth = 1000;

@@ -42,6 +42,9 @@ namespace {
 struct Failure {
   std::string what;
 };
+struct NoMemory {
+  const char* step;
+};
 
 // Keys of the files being read, outermost first: an include whose key is
 // already here would read forever.
@@ -53,42 +56,51 @@ class Reader {
       : r_(bytes), opt_(opt), stack_(stack), depth_(depth) {}
 
   ObjReadError read(ObjFile& f, std::string& detail) {
-    uint32_t magic = r_.u32();
-    if (!r_.ok()) {
-      detail = "truncated header";
-      return ObjReadError::damaged;
-    }
-    if (magic != kObjectMagic) {
-      detail = "not an object file";
-      return ObjReadError::bad_magic;
-    }
     try {
-      f.version = r_.i16();
-      f_ = obj_features(f.version);
-      f.unit = f_.unit ? integer() : 0;
-      if (f_.palette_v1) {
-        // Version 1: a count and count - 1 bytes of text without a terminator.
-        int32_t c = integer();
-        if (c < 0) fail("negative palette length");
-        if (c > 0) {
-          auto v = span(size_t(c) - 1, "palette");
-          f.palette.assign(reinterpret_cast<const char*>(v.data()), v.size());
-          cut_at_nul(f.palette);
-        }
+      if (!parse(f)) {
+        detail = "not an object file";
+        return ObjReadError::bad_magic;
       }
-      if (f_.palette_string) {
-        f.palette = string("palette");
-        f.root.name = string("root name");
-      }
-      body(f.root, depth_);
     } catch (const Failure& e) {
       detail = e.what;
       return ObjReadError::damaged;
+    } catch (const NoMemory& e) {
+      detail = e.step;
+      return ObjReadError::out_of_memory;
+    } catch (const std::bad_alloc&) {
+      detail = "group_load";
+      return ObjReadError::out_of_memory;
     }
     return ObjReadError::none;
   }
 
  private:
+  // False when the magic differs; damage and allocation failures throw.
+  bool parse(ObjFile& f) {
+    uint32_t magic = r_.u32();
+    if (!r_.ok()) fail("truncated header");
+    if (magic != kObjectMagic) return false;
+    f.version = r_.i16();
+    f_ = obj_features(f.version);
+    f.unit = f_.unit ? integer() : 0;
+    if (f_.palette_v1) {
+      // Version 1: a count and count - 1 bytes of text without a terminator.
+      int32_t c = integer();
+      if (c < 0) fail("negative palette length");
+      if (c > 0) {
+        auto v = span(size_t(c) - 1, "palette");
+        f.palette.assign(reinterpret_cast<const char*>(v.data()), v.size());
+        cut_at_nul(f.palette);
+      }
+    }
+    if (f_.palette_string) {
+      f.palette = string("palette");
+      f.root.name = string("root name");
+    }
+    body(f.root, depth_);
+    return true;
+  }
+
   [[noreturn]] void fail(const std::string& what) {
     throw Failure{what + " at byte " + std::to_string(r_.pos())};
   }
@@ -124,7 +136,11 @@ class Reader {
     size_t n = 0;
     while (n < v.size() && v[n] != 0) ++n;
     if (n == v.size()) fail(std::string(what) + " has no terminator");
-    return std::string(reinterpret_cast<const char*>(v.data()), n);
+    try {
+      return std::string(reinterpret_cast<const char*>(v.data()), n);
+    } catch (const std::bad_alloc&) {
+      throw NoMemory{f_.int32 ? "get_string" : "get_string_16"};
+    }
   }
 
   // A count of items of at least min_bytes each that must fit in what is left.
@@ -252,11 +268,14 @@ class Reader {
       if (k == file->key) return;  // includes itself: empty, like a missing file
     stack_.push_back(file->key);
     ObjFile sub;
-    std::string ignored;
-    Reader nested(file->bytes, opt_, stack_, depth);
-    ObjReadError e = nested.read(sub, ignored);
+    bool read = false;
+    try {
+      read = Reader(file->bytes, opt_, stack_, depth).parse(sub);
+    } catch (const Failure&) {
+      // A damaged include is left empty, like a missing one.
+    }
     stack_.pop_back();
-    if (e != ObjReadError::none) return;
+    if (!read) return;
     std::string name = std::move(g.name);
     g = std::move(sub.root);
     g.name = std::move(name);

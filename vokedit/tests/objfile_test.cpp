@@ -370,3 +370,23 @@ TEST(ObjectFileReader, NestingBeyondTheLimitIsRefused) {
 
 }  // namespace
 }  // namespace vokedit
+
+namespace vokedit {
+namespace {
+
+TEST(ObjectFileReader, AllocationFailureIsReportedNotThrown) {
+  ObjFile f;
+  ObjGroup inc;
+  inc.name = "BIG.3D";
+  f.root.subgroups.push_back(inc);
+  ObjReadOptions opt{[](const std::string&) -> std::optional<IncludeFile> { throw std::bad_alloc(); }, ""};
+  ObjFile out;
+  out.palette = "KEEP";
+  std::string detail;
+  EXPECT_EQ(read_object_file(write_object_file(f), opt, out, &detail), ObjReadError::out_of_memory);
+  EXPECT_EQ(detail, "group_load");
+  EXPECT_EQ(out.palette, "KEEP");
+}
+
+}  // namespace
+}  // namespace vokedit
