@@ -84,12 +84,15 @@ TEST(Rotate, TurnsAboutTheOriginAndYTurnsAgainstInstancePlacement) {
   r.ry = 90;
   Structure* s = group_add_instance(inst, r, "");
   expect_near(mat_apply(*instance_matrix(h, *s), {1, 0, 0}), {0, 0, 1});
+  expect_near(mat_apply(*instance_matrix(h, *s), {0, 0, 1}), {-1, 0, 0});
   s->instance->ry = 0;
   s->instance->rx = 90;
   expect_near(mat_apply(*instance_matrix(h, *s), {0, 1, 0}), {0, 0, -1});
+  expect_near(mat_apply(*instance_matrix(h, *s), {0, 0, 1}), {0, 1, 0});
   s->instance->rx = 0;
   s->instance->rz = 90;
   expect_near(mat_apply(*instance_matrix(h, *s), {1, 0, 0}), {0, -1, 0});
+  expect_near(mat_apply(*instance_matrix(h, *s), {0, 1, 0}), {1, 0, 0});
   (void)shown;
 }
 
