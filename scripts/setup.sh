@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config g++ clang clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
+  libfluidsynth-dev fluid-soundfont-gm
   xvfb xauth x11-apps
 )
 missing=()

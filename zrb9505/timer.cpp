@@ -180,6 +180,8 @@ void manual_millisecond() {
   TimerProc(0, 0, 0, 0, 0);
 }
 
+std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(st().mu); }
+
 uint32_t period_ms() {
   std::lock_guard lock(st().mu);
   return st().period;

@@ -6,6 +6,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace zrb::timer {
 
@@ -16,6 +17,10 @@ uint32_t register_internal(uint32_t rate, InternalFn fn, void* ctx, uint16_t* in
 // Song tag of a slot (0xFF none): copied into current_song before its callback.
 uint32_t set_song_tag(uint32_t index, uint8_t tag);
 extern std::atomic<uint8_t> current_song;
+
+// The timer's lock (re-entrant). Song ticks run under it, so the MIDI service
+// guards its state with it too: one lock, taken first, in every MIDI export.
+std::unique_lock<std::recursive_mutex> lock();
 
 // Called by the manual back end for every millisecond it advances.
 void manual_millisecond();

@@ -1,4 +1,4 @@
-/* ZRB9505: digital audio, timer events (and later MIDI music) behind a plain
+/* ZRB9505: digital audio, timer events and MIDI music behind a plain
  * C interface. Loaded at run time by name (libzrb9505.so) or linked.
  *
  * Every export that can fail returns a 32-bit status: 0 is success, else the
@@ -294,6 +294,159 @@ ZRB_EXPORT uint32_t zrbTIMERPauseEvent(uint32_t index);
 ZRB_EXPORT uint32_t zrbTIMERResumeEvent(uint32_t index);
 /* One tick of the timer service; the arguments are ignored. */
 ZRB_EXPORT void TimerProc(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t dw1, uintptr_t dw2);
+
+
+/* ---- MIDI ------------------------------------------------------------------
+ * Music devices found by detection (the platform device id goes into the
+ * descriptor's device field):
+ *   0  message recorder: keeps every message with the tick it was sent on
+ *   1  silent output: takes every message and discards it
+ *   2  General MIDI synthesizer (FluidSynth) rendered into the library's
+ *      audio output; only present when its sound font is installed
+ *      (ZRB_SOUNDFONT, default /usr/share/sounds/sf2/FluidR3_GM.sf2)
+ * Library driver types in the device field instead of a device id:
+ *   0xA003 callback driver: driverParam is a MidiDriverCallback
+ *   0xA005 digital percussion driver, 0xA007 digital melodic driver:
+ *          driverParam points at a MidiDigitalParams record */
+#pragma pack(push, 1)
+
+/* Filled by detection, passed to zrbMIDIInitDriver. 64-bit layout, 112 bytes
+ * (fields up to 104 as in the 32-bit record). */
+typedef struct MidiDriverDesc {
+  uint16_t flags;         /*   0 bit 0: a platform output device (set by the library) */
+  uint8_t reserved1[4];   /*   2 */
+  uint16_t mid;           /*   6 manufacturer id */
+  uint16_t pid;           /*   8 product id */
+  uint8_t reserved2[4];   /*  10 */
+  uint16_t version;       /*  14 driver version (16 bits: the name starts at 16) */
+  char name[32];          /*  16 NUL-terminated */
+  uint8_t reserved3[32];  /*  48 */
+  uint16_t device;        /*  80 device id (0xFFFF the mapper) or ZRB_MIDI_* driver type */
+  uint8_t reserved4[8];   /*  82 */
+  uint16_t technology;    /*  90 ZRB_MIDI_TECH_* */
+  uint16_t voices;        /*  92 */
+  uint16_t channelMask;   /*  94 bit n: MIDI channel n is used */
+  uint16_t notes;         /*  96 */
+  uint32_t support;       /*  98 */
+  uint16_t reserved5;     /* 102 */
+  const void* driverParam;/* 104 callback (0xA003) or MidiDigitalParams* (0xA005, 0xA007) */
+} MidiDriverDesc;
+
+#define ZRB_MIDI_DEVICE_PLATFORM 0x0001u
+#define ZRB_MIDI_MAPPER 0xFFFFu
+#define ZRB_MIDI_CALLBACK 0xA003u
+#define ZRB_MIDI_DIGITAL_PERCUSSION 0xA005u
+#define ZRB_MIDI_DIGITAL 0xA007u
+/* Driver kinds a track may ask for (besides a device field value). */
+#define ZRB_MIDI_KIND_SYNTH 0xA000u /* technology 1, 2 or 5 */
+#define ZRB_MIDI_KIND_FM 0xA002u    /* technology 4 */
+#define ZRB_MIDI_TECH_PORT 1u
+#define ZRB_MIDI_TECH_SYNTH 2u
+#define ZRB_MIDI_TECH_FM 4u
+#define ZRB_MIDI_TECH_MAPPER 5u
+
+/* The callback driver hands every message to the client: kind 0 a channel
+ * message (length 1..3 bytes from status), kind 1 a data block (SysEx),
+ * kind 2 a driver reset (no data). Runs on the timer thread for song events. */
+typedef void (*MidiDriverCallback)(uint32_t driver, uint32_t kind, const uint8_t* data, uint32_t length);
+#define ZRB_MIDI_CB_MESSAGE 0u
+#define ZRB_MIDI_CB_DATA 1u
+#define ZRB_MIDI_CB_RESET 2u
+
+/* Parameters of a digital MIDI driver. */
+typedef struct MidiDigitalParams {
+  uint16_t flags;   /* 0 bit 2: keep sample volumes (no velocity scaling) */
+  uint16_t voices;  /* 2 voice limit, 1..32 */
+  uint16_t output;  /* 4 handle of a started digital output driver */
+} MidiDigitalParams;
+
+typedef void (*MidiSongEndCallback)(uint32_t song, uint32_t user);
+typedef void (*MidiTriggerCallback)(uint32_t song, uint32_t track, uint32_t value, uint32_t user);
+
+/* Given to zrbMIDIInitSong. 64-bit layout, 40 bytes. The library checks the
+ * whole image against imageSize at init and keeps its own copy, so the
+ * client's image is never written and may be freed after init. */
+typedef struct MidiSongInit {
+  const void* image;                /*  0 the song image ("QXV-MIDISONG061595") */
+  uint32_t imageSize;               /*  8 its size in bytes */
+  uint32_t reserved1;               /* 12 */
+  MidiSongEndCallback endCallback;  /* 16 or 0 */
+  uint32_t user;                    /* 24 passed to the callbacks */
+  uint32_t notifyWindow;            /* 28 gets ZRB_MSG_SONG_DONE; 0 none */
+  uint8_t reserved2[8];             /* 32 */
+} MidiSongInit;
+
+#pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(MidiDriverDesc) == 112 && offsetof(MidiDriverDesc, mid) == 6 &&
+                  offsetof(MidiDriverDesc, pid) == 8 && offsetof(MidiDriverDesc, version) == 14 &&
+                  offsetof(MidiDriverDesc, name) == 16 && offsetof(MidiDriverDesc, device) == 80 &&
+                  offsetof(MidiDriverDesc, technology) == 90 && offsetof(MidiDriverDesc, voices) == 92 &&
+                  offsetof(MidiDriverDesc, channelMask) == 94 && offsetof(MidiDriverDesc, notes) == 96 &&
+                  offsetof(MidiDriverDesc, support) == 98 && offsetof(MidiDriverDesc, driverParam) == 104,
+              "MidiDriverDesc layout");
+static_assert(sizeof(MidiDigitalParams) == 6, "MidiDigitalParams layout");
+static_assert(sizeof(MidiSongInit) == 40 && offsetof(MidiSongInit, imageSize) == 8 &&
+                  offsetof(MidiSongInit, endCallback) == 16 && offsetof(MidiSongInit, user) == 24 &&
+                  offsetof(MidiSongInit, notifyWindow) == 28,
+              "MidiSongInit layout");
+#endif
+
+/* System and detection. flags bit 0 of DetectInit: report the mapper last. */
+ZRB_EXPORT uint32_t zrbMIDIInitSystem(uint32_t unused1, uint32_t unused2);
+/* Stops every song and driver first. */
+ZRB_EXPORT uint32_t zrbMIDIUnInitSystem(void);
+ZRB_EXPORT uint32_t zrbMIDIDetectInit(uint32_t flags);
+ZRB_EXPORT uint32_t zrbMIDIDetectUnInit(void);
+ZRB_EXPORT uint32_t zrbMIDIDetectFindFirst(MidiDriverDesc* desc);
+ZRB_EXPORT uint32_t zrbMIDIDetectFindNext(MidiDriverDesc* desc);
+
+/* Drivers (handles 0..7). */
+ZRB_EXPORT uint32_t zrbMIDIInitDriver(MidiDriverDesc* desc, uint16_t* handle);
+ZRB_EXPORT uint32_t zrbMIDIUnInitDriver(uint32_t driver);
+ZRB_EXPORT uint32_t zrbMIDIResetDriver(uint32_t driver);
+ZRB_EXPORT uint32_t zrbMIDISendMIDIEvent(uint32_t driver, uint32_t status, uint32_t data1, uint32_t data2,
+                                         uint32_t length);
+ZRB_EXPORT uint32_t zrbMIDISendMIDIData(uint32_t driver, const void* data, uint32_t length);
+ZRB_EXPORT uint32_t zrbMIDISetInsData(uint32_t driver, const void* data, uint32_t value);
+ZRB_EXPORT uint32_t zrbMIDIReleaseDrivers(void);
+ZRB_EXPORT uint32_t zrbMIDIAcquireDrivers(void);
+ZRB_EXPORT uint32_t zrbMIDISetMasterVolume(uint32_t volume);
+ZRB_EXPORT uint32_t zrbMIDISetDriverVolume(uint32_t driver, uint32_t volume);
+ZRB_EXPORT uint32_t zrbMIDISetDigitalPatchFile(uint32_t driver, const char* file);
+ZRB_EXPORT uint32_t zrbMIDIReleaseDigitalPatchFile(uint32_t driver);
+
+/* Songs (handles 0..31). */
+ZRB_EXPORT uint32_t zrbMIDIInitSong(MidiSongInit* init, uint16_t* song);
+ZRB_EXPORT uint32_t zrbMIDIUnInitSong(uint32_t song);
+ZRB_EXPORT uint32_t zrbMIDIResetSong(uint32_t song, uint32_t unused);
+ZRB_EXPORT uint32_t zrbMIDIStartSong(uint32_t song);
+ZRB_EXPORT uint32_t zrbMIDIStopSong(uint32_t song);
+ZRB_EXPORT uint32_t zrbMIDIStopAllSongs(void);
+/* 1 when the song is not playing, 0 while it plays. */
+ZRB_EXPORT uint32_t zrbMIDISongDone(uint32_t song);
+/* flags bit 0: also mute */
+ZRB_EXPORT uint32_t zrbMIDIPauseSong(uint32_t song, uint32_t flags);
+ZRB_EXPORT uint32_t zrbMIDIResumeSong(uint32_t song);
+ZRB_EXPORT uint32_t zrbMIDIMuteSong(uint32_t song);
+ZRB_EXPORT uint32_t zrbMIDIUnMuteSong(uint32_t song);
+ZRB_EXPORT uint32_t zrbMIDISetSongVolume(uint32_t song, uint32_t volume);
+/* The stored volume 0..127 (or a status with the high bits set). */
+ZRB_EXPORT uint32_t zrbMIDIGetSongVolume(uint32_t song);
+/* time in hundredths of a second; mode 1 up, 2 down, 4 down then stop. */
+ZRB_EXPORT uint32_t zrbMIDIFadeSong(uint32_t song, uint32_t mode, uint32_t time, uint32_t from, uint32_t to,
+                                    uint32_t interval);
+ZRB_EXPORT uint32_t zrbMIDISongAlterTempo(uint32_t song, uint32_t percent);
+ZRB_EXPORT uint32_t zrbMIDIBranchToSongID(uint32_t song, uint32_t id);
+ZRB_EXPORT uint32_t zrbMIDIBranchToTrackID(uint32_t song, uint32_t track_id, uint32_t id);
+ZRB_EXPORT uint32_t zrbMIDIRegisterTriggerFunction(uint32_t song, MidiTriggerCallback function);
+/* Position from the tick counter at the song's rate. */
+ZRB_EXPORT uint32_t zrbMIDIGetSongLocation(uint32_t song, uint16_t* minutes, uint16_t* seconds,
+                                           uint16_t* hundredths);
+ZRB_EXPORT uint32_t zrbMIDIGetTrackLocation(uint32_t song, uint32_t track_id, uint16_t* minutes,
+                                            uint16_t* seconds, uint16_t* hundredths);
+ZRB_EXPORT uint32_t zrbMIDISetActiveWindow(uint32_t song, uint32_t window);
 
 #ifdef __cplusplus
 }

@@ -60,15 +60,14 @@ std::set<std::string> exported() {
   return names;
 }
 
-TEST(Exports, ExactlyTheBoundDigitalTimerAndErrorNames) {
+TEST(Exports, ExactlyTheBoundNamesTheLibraryHas) {
   ASSERT_EQ(sizeof kBound / sizeof kBound[0], 99u);
   std::set<std::string> want = {"TimerProc", "zrbDIGIResolveHandle", "zrbDIGISetMasterVolume", "zrbSetHostHooks"};
   for (const char* name : kBound) {
     std::string n = name;
-    bool ours = n.rfind("zrbDIGI", 0) == 0 || n.rfind("zrbTIMER", 0) == 0 || n == "zrbGetErrorString";
-    if (ours && !kNotExported.count(n)) want.insert(n);
+    if (!kNotExported.count(n)) want.insert(n);
   }
-  EXPECT_EQ(want.size(), 54u);
+  EXPECT_EQ(want.size(), 93u);
   EXPECT_EQ(exported(), want);
 }
 
