@@ -10,6 +10,18 @@
 
 namespace base {
 
+static FileFaultHook g_fault_hook = nullptr;
+
+void set_file_fault_hook(FileFaultHook hook) { g_fault_hook = hook; }
+
+static bool injected(FileStep step, const std::string& target) {
+  if (g_fault_hook && g_fault_hook(step, target)) {
+    errno = EIO;
+    return true;
+  }
+  return false;
+}
+
 static void set_err(std::string* err, const std::string& what, int code) {
   if (err) *err = what + ": " + std::strerror(code);
 }
@@ -70,7 +82,7 @@ bool AtomicFile::open(const std::string& host, std::string* err) {
   discard();
   target_ = host;
   temp_ = host + ".tmpXXXXXX";
-  fd_ = ::mkstemp(temp_.data());
+  fd_ = injected(FileStep::Open, host) ? -1 : ::mkstemp(temp_.data());
   if (fd_ < 0) {
     set_err(err, host, errno);
     temp_.clear();
@@ -87,6 +99,11 @@ bool AtomicFile::open(const std::string& host, std::string* err) {
 
 bool AtomicFile::write(std::span<const uint8_t> data) {
   if (fd_ < 0 || failed_) return false;
+  if (injected(FileStep::Write, target_)) {
+    failed_ = true;
+    error_ = EIO;
+    return false;
+  }
   if (!write_all(fd_, data, error_)) failed_ = true;
   return !failed_;
 }
@@ -96,7 +113,7 @@ bool AtomicFile::commit(std::string* err) {
     if (err) *err = target_ + ": not open";
     return false;
   }
-  if (!failed_ && ::fsync(fd_) != 0) {
+  if (!failed_ && (injected(FileStep::Sync, target_) || ::fsync(fd_) != 0)) {
     failed_ = true;
     error_ = errno;
   }
@@ -105,7 +122,7 @@ bool AtomicFile::commit(std::string* err) {
     error_ = errno;
   }
   fd_ = -1;
-  if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!failed_ && (injected(FileStep::Rename, target_) || ::rename(temp_.c_str(), target_.c_str()) != 0)) {
     failed_ = true;
     error_ = errno;
   }

@@ -52,6 +52,12 @@ class AtomicFile {
   std::string target_, temp_;
 };
 
+// Test hook: called before each step of an atomic write; returning true makes
+// that step fail as an I/O error would. Null (the default) injects nothing.
+enum class FileStep { Open, Write, Sync, Rename };
+using FileFaultHook = bool (*)(FileStep step, const std::string& target);
+void set_file_fault_hook(FileFaultHook hook);
+
 // Appends to a file (logs), creating it when create is set.
 bool append_file(const std::string& host, std::span<const uint8_t> data, bool create, std::string* err = nullptr);
 

@@ -108,6 +108,26 @@ TEST(AtomicWrite, FailureKeepsOldFileAndIsReported) {
   EXPECT_EQ(base::list_dir(t.path), (std::vector<std::string>{"dir", "keep.dat"}));
 }
 
+TEST(AtomicWrite, InjectedFailureAtEachStepKeepsOldFile) {
+  TempDir t;
+  std::string f = t.path + "/keep.dat";
+  static base::FileStep fail_at;
+  for (base::FileStep step : {base::FileStep::Open, base::FileStep::Write, base::FileStep::Sync,
+                              base::FileStep::Rename}) {
+    t.touch("keep.dat", "precious");
+    fail_at = step;
+    base::set_file_fault_hook([](base::FileStep s, const std::string&) { return s == fail_at; });
+    std::string err;
+    EXPECT_FALSE(base::write_file_atomic(f, std::string_view("new contents"), &err));
+    base::set_file_fault_hook(nullptr);
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(slurp(f), "precious");
+    EXPECT_EQ(base::list_dir(t.path), std::vector<std::string>{"keep.dat"});
+  }
+  EXPECT_TRUE(base::write_file_atomic(f, std::string_view("new contents")));
+  EXPECT_EQ(slurp(f), "new contents");
+}
+
 TEST(ReadFile, BoundedBySize) {
   TempDir t;
   t.touch("a", "12345");
