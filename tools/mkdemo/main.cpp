@@ -10,6 +10,7 @@ bool write_fonts(const Demo& d);
 bool write_config(const Demo& d);
 bool write_tables(const Demo& d);
 bool write_objects(const Demo& d);
+bool write_players(const Demo& d);  // reads the written libraries
 }  // namespace mkdemo
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!d.libraries.write_all(d)) return 1;  // after every area has added its members
+  if (!mkdemo::write_players(d)) return 1;
   return 0;
 }
 

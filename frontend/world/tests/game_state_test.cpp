@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frontend/core/screen_state.h"
+#include "frontend/core/app_state.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/tests/world_fixture.h"
 
@@ -72,8 +72,8 @@ TEST_F(WorldTest, NewGameDefaults) {
   for (int l = 0; l < 81; ++l) EXPECT_LE(g.market_seed(l), 32766);
   EXPECT_GE(g.i32(26), 10000);
   EXPECT_LE(g.i32(26), 10000 + 3 * 29999);
-  EXPECT_EQ(ScreenCode, 11);
-  EXPECT_EQ(PreviousScreenCode, 2);
+  EXPECT_EQ(fe::ScreenCode, 11);
+  EXPECT_EQ(fe::PreviousScreenCode, 2);
   const int kEvents[] = {165, 184, 210, 328, 404, 449, 541, 576};
   ASSERT_EQ(g.events.size(), 8u);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(g.events[size_t(i)].number, kEvents[i]);

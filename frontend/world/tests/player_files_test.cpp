@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "base/paths.h"
-#include "frontend/core/screen_state.h"
+#include "frontend/core/app_state.h"
 #include "frontend/core/settings.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/list_file.h"
@@ -86,7 +86,7 @@ class PlayerFiles : public WorldTest {
     add_message(g, 1, 5);
     add_message(g, 2, 6);
     add_message(g, 3, 8);
-    PreviousScreenCode = 7;
+    fe::PreviousScreenCode = 7;
   }
   GameState g;
 };
@@ -130,9 +130,9 @@ TEST_F(PlayerFiles, SaveLoadSaveReversesOnlyTheTwoLists) {
   Bytes cmd1 = file("PLAYER0.CMD"), cml1 = file("PLAYER0.CML");
   EXPECT_EQ(cmd1.size(), 24324u);
   GameState h;
-  PreviousScreenCode = 0;
+  fe::PreviousScreenCode = 0;
   ASSERT_EQ(load_current_game(h, 0), 0);
-  EXPECT_EQ(PreviousScreenCode, 7);
+  EXPECT_EQ(fe::PreviousScreenCode, 7);
   EXPECT_EQ(h.commander_name(), "CMDR TEST");
   ASSERT_EQ(h.messages.size(), 3u);
   EXPECT_EQ(h.messages[0].number, 8);

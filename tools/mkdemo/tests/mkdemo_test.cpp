@@ -13,6 +13,8 @@
 #include "base/text.h"
 #include "frontend/core/data_files.h"
 #include "frontend/core/ini.h"
+#include "frontend/world/game_state.h"
+#include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
 #include "mfs/library_format.h"
 #include "mfs/mfs.h"
@@ -218,6 +220,33 @@ TEST_F(DemoData, TablesLoadAndDescribeAPlayableWorld) {
 
   EXPECT_NE(nav_name(1), "UNKNOWN");
   EXPECT_EQ(message_text_with(536, "The tactical computer"), "The tactical computer has been damaged.");
+  free_tables();
+  Mfs_Reset();
+}
+
+TEST_F(DemoData, PlayerZeroStartsOnANewGame) {
+  Mfs_Reset();
+  Mfs_SetCache(256);
+  free_tables();
+  ASSERT_EQ(load_tables(Mfs_OpenLibrary(path("ORRLIB1A.RES").c_str())), 0);
+  HomePath = root_ + "/a";
+  GameState g;
+  ASSERT_EQ(load_current_game(g, 0), 0);
+  EXPECT_EQ(g.commander_name(), "CMDR NONAME");
+  EXPECT_EQ(g.ship_name(), "GCV-NONAME");
+  EXPECT_EQ(g.ship_model(), "MK2");
+  EXPECT_EQ(g.player_number(), 0);
+  EXPECT_EQ(g.game_clock(), 136380u);
+  EXPECT_EQ(g.compartments.size(), 60u);
+  EXPECT_EQ(g.events.size(), 8u);
+  // The market of location 2 was filled: the current price index is that location's.
+  EXPECT_EQ(g.i32(gs::kCurrentPriceIndex), g.price_index(2));
+  int stocked = 0;
+  for (int i = 0; i < 311; ++i) stocked += g.market_quantity(i) > 0;
+  EXPECT_GT(stocked, 100);
+  std::string log(reinterpret_cast<const char*>(file("save/player0.log").data()), file("save/player0.log").size());
+  EXPECT_EQ(log, std::string("[04/04/3000]\0 \0    17:00 - DIREVO HQ\0    KOLVARAN COMMISSIONED\0 \0", 65));
+  HomePath.reset();
   free_tables();
   Mfs_Reset();
 }
