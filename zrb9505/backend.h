@@ -27,6 +27,7 @@ class Backend {
   // capture exists at all.
   virtual std::string output_name() const = 0;
   virtual std::string capture_name() const = 0;
+  virtual bool has_output() = 0;
   virtual bool has_capture() = 0;
   virtual uint16_t product_id() const = 0;
   // The back end can be started (what a DirectSound-kind driver checks first).
@@ -51,6 +52,8 @@ void advance(uint32_t ms);
 std::vector<uint8_t> take_output();
 // Bytes a capture device receives (then silence).
 void set_capture_source(std::vector<uint8_t> bytes);
+// Which devices the manual back end reports (both by default).
+void set_devices(bool output, bool capture);
 }  // namespace manual
 
 std::unique_ptr<Backend> make_sdl_backend();

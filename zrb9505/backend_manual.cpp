@@ -16,6 +16,7 @@ struct ManualState {
   std::vector<uint8_t> output;
   std::vector<uint8_t> capture;
   size_t capture_pos = 0;
+  bool output_present = true, capture_present = true;
 };
 
 ManualState& ms() {
@@ -42,7 +43,14 @@ class ManualBackend : public Backend {
   const char* name() const override { return "manual"; }
   std::string output_name() const override { return "Manual clock"; }
   std::string capture_name() const override { return "Manual clock input"; }
-  bool has_capture() override { return true; }
+  bool has_output() override {
+    std::lock_guard lock(ms().mu);
+    return ms().output_present;
+  }
+  bool has_capture() override {
+    std::lock_guard lock(ms().mu);
+    return ms().capture_present;
+  }
   uint16_t product_id() const override { return 3; }
   bool usable() override { return true; }
   std::unique_ptr<Connection> connect(Device* device) override {
@@ -99,6 +107,12 @@ void set_capture_source(std::vector<uint8_t> bytes) {
   std::lock_guard lock(ms().mu);
   ms().capture = std::move(bytes);
   ms().capture_pos = 0;
+}
+
+void set_devices(bool output, bool capture) {
+  std::lock_guard lock(ms().mu);
+  ms().output_present = output;
+  ms().capture_present = capture;
 }
 
 }  // namespace manual

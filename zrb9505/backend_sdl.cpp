@@ -67,9 +67,14 @@ class SdlBackend : public Backend {
     return std::string("SDL2 audio ") + (driver ? driver : "(none)");
   }
   std::string capture_name() const override { return "SDL2 capture"; }
+  // A count of -1 means SDL cannot list its devices: assume the default one.
+  bool has_output() override {
+    AudioSubsystem sub;
+    return sub.ok && SDL_GetNumAudioDevices(0) != 0;
+  }
   bool has_capture() override {
     AudioSubsystem sub;
-    return sub.ok && SDL_GetNumAudioDevices(1) > 0;
+    return sub.ok && SDL_GetNumAudioDevices(1) != 0;
   }
   uint16_t product_id() const override { return 1; }
   bool usable() override {

@@ -113,6 +113,7 @@ class WavBackend : public Backend {
   const char* name() const override { return "wav"; }
   std::string output_name() const override { return "WAV file writer"; }
   std::string capture_name() const override { return "WAV file reader"; }
+  bool has_output() override { return true; }
   bool has_capture() override { return true; }
   uint16_t product_id() const override { return 2; }
   bool usable() override { return true; }

@@ -27,7 +27,7 @@ constexpr uint32_t kStreamInUse = 1, kStreamAutostart = 2, kStreamKeep = 4, kStr
 
 struct StreamSlot {
   uint32_t flags = 0;
-  uint32_t sample = 0xFFFF;  // handle of the stream's current sample
+  uint16_t sample = 0xFFFF;  // handle of the stream's current sample
   uint32_t queued = 0;
   DigiStreamBuffer* first = nullptr;
   DigiStreamBuffer* last = nullptr;
@@ -135,5 +135,7 @@ void unlink_sample(Driver& d, DigiSampleDesc* s);
 void free_sample(Driver& d, DigiSampleDesc* s);  // unlink, flags 0x2000, onDone
 uint32_t start_sample_locked(Driver& d, DigiSampleDesc* desc, uint16_t* handle);
 void stop_all_locked(Driver& d);
+// The next value of the library-wide handle counter (tests).
+void set_next_sample_handle(uint32_t value);
 
 }  // namespace zrb

@@ -90,8 +90,9 @@ uint32_t detect_current(DigiDriverDesc* desc) {
   System& s = sys();
   Backend& b = backend();
   bool direct = s.detect_flags & 2;
-  if (s.detect_device >= 1) {
-    if (!(s.detect_flags & 1) || s.mapper_done) return status(kNoDriver);
+  if (s.detect_device >= 1 || !b.has_output()) {
+    // The mapper stands for the back end's device, so it needs one too.
+    if (!(s.detect_flags & 1) || s.mapper_done || !b.has_output()) return status(kNoDriver);
     describe(desc, b, 0xFFFF, !direct);
     s.mapper_done = true;
     s.detect_device = 0xFFFF;

@@ -130,10 +130,13 @@ uint32_t start_sample_locked(Driver& d, DigiSampleDesc* desc, uint16_t* handle) 
   while (*link) link = &(*link)->next;
   *link = slot;
   if (handle) *handle = uint16_t(slot->handle);
-  if (d.kind != Driver::kDirect && was_idle && d.with_device.load() == 0) start_output(d);
+  // Counted before output starts: the passes that start it count it already.
   ++d.started_since_pass;
+  if (d.kind != Driver::kDirect && was_idle && d.with_device.load() == 0) start_output(d);
   return 0;
 }
+
+void set_next_sample_handle(uint32_t value) { g_next_handle = value; }
 
 void stop_all_locked(Driver& d) {
   for (DigiSampleDesc& s : d.slots)

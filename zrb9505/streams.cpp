@@ -74,10 +74,9 @@ uint32_t start_stream_sample(Driver& d, StreamSlot& st, const DigiStreamBuffer* 
   desc.length = buf->length - offset;
   desc.onEnd = stream_on_end;
   desc.onDone = stream_on_done;
-  uint16_t h = 0;
-  uint32_t rc = start_sample_locked(d, &desc, &h);
-  if (rc == 0) st.sample = h;
-  return rc;
+  // The handle is stored before output starts: the first passes may already
+  // need the stream's next buffer.
+  return start_sample_locked(d, &desc, &st.sample);
 }
 
 // Runs f on a stream slot in use with the driver locked.
