@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: the g++ release build, then
-# the clang sanitizer build with a short run of every fuzz target.
+# the clang sanitizer build with a short run of every fuzz target, then the
+# sound library's threaded soak under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,4 +17,8 @@ for cfg in release asan; do
   fi
   (cd "build/$cfg" && ctest --output-on-failure -j "$jobs") || status=1
 done
+echo "== build tsan (the sound library's soak only)"
+bash scripts/build.sh tsan
+echo "== test tsan: sound library soak under ThreadSanitizer"
+(cd build/tsan && ctest --output-on-failure -L tsan) || status=1
 exit $status

@@ -31,7 +31,11 @@ System& sys() {
 }
 
 Driver* g_drivers() {
-  static Driver* d = new Driver[kDrivers];
+  static Driver* d = [] {
+    Driver* all = new Driver[kDrivers];
+    for (uint32_t i = 0; i < kDrivers; ++i) all[i].handle = i;
+    return all;
+  }();
   return d;
 }
 
@@ -143,9 +147,7 @@ void stop_driver(Driver& d) {
 }  // namespace
 
 Driver& driver(uint32_t handle) {
-  Driver& d = g_drivers()[handle];
-  d.handle = handle;
-  return d;
+  return g_drivers()[handle];
 }
 
 Driver* started_driver(uint32_t handle, uint32_t* code) {

@@ -197,7 +197,7 @@ TEST_F(Detection, DescribesTheBackEndsDevice) {
   std::memset(&desc, 0xCC, sizeof desc);
   ASSERT_EQ(zrbDIGIDetectFindFirst(&desc), 0u);
   EXPECT_STREQ(desc.outName, "Manual clock");
-  EXPECT_EQ(desc.outFormats, 0xFFFu);
+  EXPECT_EQ(uint32_t(desc.outFormats), 0xFFFu);
   EXPECT_EQ(desc.caps, 0xFF);  // every format, and output and capture open together
   EXPECT_EQ(desc.type, 0x7F);  // the capture device's capabilities
   EXPECT_EQ(desc.format, 0);
@@ -229,7 +229,7 @@ TEST_F(Detection, NoCaptureDeviceMeansNoCaptureCapabilities) {
   ASSERT_EQ(zrbDIGIDetectInit(0, 0), 0u);
   ASSERT_EQ(zrbDIGIDetectFindFirst(&desc), 0u);
   EXPECT_EQ(desc.type, 0);
-  EXPECT_EQ(desc.inFormats, 0u);
+  EXPECT_EQ(uint32_t(desc.inFormats), 0u);
   EXPECT_EQ(desc.caps, 0x7F);
   EXPECT_STREQ(desc.inName, "");
   ASSERT_EQ(zrbDIGIDetectUnInit(), 0u);
