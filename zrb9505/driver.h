@@ -87,6 +87,8 @@ struct Driver {
 
   // Ring kind.
   uint32_t last_write = 0;
+  bool ring_quiet = true;     // the ring holds only silence
+  uint32_t quiet_bytes = 0;   // silence written since the last sample ended
   uint16_t timer_event = 0xFFFF;
   std::vector<uint8_t> staging;
 

@@ -400,7 +400,6 @@ extern "C" uint32_t zrbDIGISetActiveWindow(uint32_t handle, uint32_t window) {
   uint32_t code;
   Driver* d = started_driver(handle, &code);
   if (!d) return code;
-  if (window != 0 && !is_window(window)) return status(kBadWindow, window);
   DriverLock dl(*d);
   d->desc.notifyWindow = window;
   return 0;

@@ -127,6 +127,13 @@ void direct_pass(void* p) {
     if (!d.started || d.released || d.stopping || !d.device) return;
     uint32_t size = d.device->ring_bytes();
     uint32_t play = d.device->play_position() & ~3u;
+    if (!d.active && d.ring_quiet) {
+      // All silence: keep the write position a little ahead of the cursor so
+      // that a new sample is heard soon.
+      d.last_write = (play + kDirectLead) % size;
+      return;
+    }
+    // Mix what was played since the last pass, to be heard one ring later.
     uint32_t n = (play + size - d.last_write) % size;
     if (n > 0) {
       d.staging.resize(n);
@@ -136,7 +143,16 @@ void direct_pass(void* p) {
         std::memset(d.staging.data(), d.device->silence(), n);
       d.device->write_ring(d.last_write, d.staging.data(), n);
     }
-    d.last_write = d.active ? play : (play + kDirectLead) % size;
+    d.last_write = play;
+    if (d.active) {
+      d.quiet_bytes = 0;
+    } else {
+      // The last samples' tails are still ahead of the cursor: they play out
+      // before the write position may jump ahead.
+      d.quiet_bytes += n;
+      if (d.quiet_bytes >= size) d.ring_quiet = true;
+    }
+    if (d.active) d.ring_quiet = false;
   }
   flush_posts();
 }
@@ -168,6 +184,8 @@ uint32_t open_device(Driver& d) {
   d.with_device = 0;
   if (d.kind == Driver::kDirect) {
     d.last_write = kDirectLead;
+    d.ring_quiet = true;
+    d.quiet_bytes = 0;
     uint16_t index = 0xFFFF;
     uint32_t rc = timer::register_internal(d.desc.serviceRate, &direct_pass, &d, &index);
     if (rc != 0) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -31,45 +32,58 @@ struct Event {
 };
 
 // The platform timer: one thread whose period is read from an atomic on every
-// wait, so a period change never restarts it.
+// wait, so a period change never restarts it. Each start gets fresh shared
+// state, so a thread that was detached (stopped from its own tick) never
+// sees the next start's flags.
 class TickThread {
  public:
   void start(uint32_t period) {
-    period_.store(period);
-    quit_ = false;
-    thread_ = std::thread([this] { run(); });
+    live_ = std::make_shared<Shared>();
+    live_->period.store(period);
+    thread_ = std::thread([s = live_] { run(*s); });
   }
   void set_period(uint32_t period) {
-    period_.store(period);
-    std::lock_guard lock(mu_);
-    cv_.notify_all();
+    if (!live_) return;
+    live_->period.store(period);
+    std::lock_guard lock(live_->mu);
+    live_->cv.notify_all();
   }
   // Stops and joins; from the timer thread itself it detaches instead.
   void stop() {
+    if (!live_) return;
     {
-      std::lock_guard lock(mu_);
-      quit_ = true;
-      cv_.notify_all();
+      std::lock_guard lock(live_->mu);
+      live_->quit = true;
+      live_->cv.notify_all();
     }
-    if (!thread_.joinable()) return;
-    if (thread_.get_id() == std::this_thread::get_id())
-      thread_.detach();
-    else
-      thread_.join();
+    if (thread_.joinable()) {
+      if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();
+      else
+        thread_.join();
+    }
+    live_.reset();
   }
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return live_ != nullptr; }
 
  private:
-  void run() {
+  struct Shared {
+    std::atomic<uint32_t> period{1000};
+    std::mutex mu;
+    std::condition_variable cv;
+    bool quit = false;
+  };
+
+  static void run(Shared& s) {
     using clock = std::chrono::steady_clock;
-    auto next = clock::now() + std::chrono::milliseconds(period_.load());
-    std::unique_lock lock(mu_);
-    while (!quit_) {
-      uint32_t period = period_.load();
+    auto next = clock::now() + std::chrono::milliseconds(s.period.load());
+    std::unique_lock lock(s.mu);
+    while (!s.quit) {
+      uint32_t period = s.period.load();
       auto now = clock::now();
       // A shorter period takes effect at once.
       if (next > now + std::chrono::milliseconds(period)) next = now + std::chrono::milliseconds(period);
-      if (cv_.wait_until(lock, next, [&] { return quit_ || period_.load() != period; })) continue;
+      if (s.cv.wait_until(lock, next, [&] { return s.quit || s.period.load() != period; })) continue;
       lock.unlock();
       TimerProc(0, 0, 0, 0, 0);
       lock.lock();
@@ -79,10 +93,7 @@ class TickThread {
     }
   }
 
-  std::atomic<uint32_t> period_{1000};
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool quit_ = false;
+  std::shared_ptr<Shared> live_;
   std::thread thread_;
 };
 
@@ -213,15 +224,17 @@ extern "C" uint32_t zrbTIMERInitSystem(uint32_t flags) {
 
 extern "C" uint32_t zrbTIMERUnInitSystem() {
   State& s = st();
+  TickThread old;
   {
     std::lock_guard lock(s.mu);
     if (s.start_count == 0) return status(kNotInit);
     if (--s.start_count > 0) return 0;
     s.started = false;
     s.hardware = false;
+    old = std::move(s.thread);
   }
   // Joined without the lock: a tick in progress needs it to finish.
-  s.thread.stop();
+  old.stop();
   return 0;
 }
 

@@ -172,13 +172,16 @@ TEST_F(Drivers, AnUnderrunStillFreesTheSample) {
   DigiDriverDesc d = zt::mme_desc(0x1A, 256, 4, 2, 0);
   uint16_t h = 0;
   ASSERT_EQ(zrbDIGIInitDriver(&d, &h), 0u);
-  std::vector<uint8_t> a = ramp16(100, 2);
+  // 300 frames end in the second of the two 256-frame buffers mixed at the start.
+  std::vector<uint8_t> a = ramp16(300, 2);
   DigiSampleDesc sa = zt::sample(a, 16, 2, 11025);
   uint16_t ha = 0;
   ASSERT_EQ(zrbDIGIStartSample(h, &sa, &ha), 0u);
   zrb::manual::advance(100);  // both buffers back, nothing refilled
   EXPECT_EQ(zrbDIGIUserService(h), 0u);  // the pass reports: last buffer 2, already returned
-  zrb::manual::advance(100);
+  EXPECT_EQ(zrbDIGIGetSamplePointer(h, ha)->lastBuffer, 2);
+  EXPECT_EQ(zrbDIGISampleDone(h, ha), 0u);
+  zrb::manual::advance(30);  // buffer 3 back: 3 buffers returned, past the last one
   EXPECT_EQ(zrbDIGISampleDone(h, ha), 1u);
 }
 
@@ -330,6 +333,49 @@ TEST_F(Drivers, TheWavBackEndWritesWhatTheReferenceMixes) {
   ASSERT_GE(data.size(), want.size());
   EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + want.size()), want);
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+class RingDriver : public zt::Library {
+ protected:
+  void SetUp() override {
+    zt::Library::SetUp();
+    ASSERT_EQ(zrbDIGIInitSystem(0, 0), 0u);
+    ASSERT_EQ(zrbTIMERInitSystem(0), 0u);
+  }
+};
+
+TEST_F(RingDriver, TheRingCarriesEachSampleOnceAndIntact) {
+  DigiDriverDesc d{};
+  zt::frontend_fields(d, 0);
+  uint16_t h = 0;
+  ASSERT_EQ(zrbDIGIInitDriver(&d, &h), 0u);
+  zrb::manual::advance(40);
+  std::vector<uint8_t> a;  // never-silent frames
+  for (int i = 0; i < 5000 * 2; ++i) {
+    a.push_back(uint8_t(100 + i));
+    a.push_back(uint8_t((100 + i) >> 8));
+  }
+  DigiSampleDesc sa = zt::sample(a, 16, 2, 11025);
+  uint16_t ha = 0;
+  ASSERT_EQ(zrbDIGIStartSample(h, &sa, &ha), 0u);
+  zrb::manual::advance(1000);
+  EXPECT_EQ(zrbDIGISampleDone(h, ha), 1u);
+  std::vector<uint8_t> out = zrb::manual::take_output();
+  auto first = std::find_if(out.begin(), out.end(), [](uint8_t b) { return b != 0; });
+  ASSERT_NE(first, out.end());
+  size_t at = size_t(first - out.begin()) & ~size_t(3);
+  ASSERT_LE(at + a.size(), out.size());
+  std::vector<uint8_t> got(out.begin() + long(at), out.begin() + long(at + a.size()));
+  auto diff = std::mismatch(got.begin(), got.end(), a.begin());
+  EXPECT_TRUE(diff.first == got.end()) << "first difference at byte " << (diff.first - got.begin()) << " of "
+                                   << a.size() << ", output starts at " << at;
+  EXPECT_TRUE(std::all_of(out.begin() + long(at + a.size()), out.end(), [](uint8_t b) { return b == 0; }));
+  // It starts within the lead of 1024 bytes plus one service period.
+  EXPECT_LT(at, 40u * 44 + 1024 + 16 * 44);
 }
 
 }  // namespace
