@@ -8,6 +8,7 @@ int32_t QuitRequest = 0;
 bool DebugMode = false;
 bool DemoMode = false;
 bool SoundReady = false;
+bool FullScreen = false;
 int32_t DispatcherDepth = 0;
 StartArguments StartArgs;
 std::string StartLocation;
@@ -22,7 +23,7 @@ void ResetAppState() {
   ScreenCode = 0;
   PreviousScreenCode = 99;
   QuitRequest = 0;
-  DebugMode = DemoMode = SoundReady = false;
+  DebugMode = DemoMode = SoundReady = FullScreen = false;
   DispatcherDepth = 0;
   StartArgs = StartArguments{};
   StartLocation.clear();

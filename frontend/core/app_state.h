@@ -17,6 +17,8 @@ extern int32_t QuitRequest;
 extern bool DebugMode;  // option X
 extern bool DemoMode;   // option O
 extern bool SoundReady;
+// Chosen at the start menu: full screen (colour cycles run) or windowed.
+extern bool FullScreen;
 // How many dispatcher chains are active; the shared screen resources live while above 0.
 extern int32_t DispatcherDepth;
 

@@ -72,7 +72,8 @@ void start_menu() {
   int key;
   while ((key = KeyPoll()) < 0) {
   }
-  fg_setfullscreen(key == 'f');
+  FullScreen = key == 'f';
+  fg_setfullscreen(FullScreen);
   FlushInput();
 }
 
