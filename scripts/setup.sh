@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
   libfluidsynth-dev fluid-soundfont-gm
+  libavformat-dev libavcodec-dev libavutil-dev
   xvfb xauth x11-apps
 )
 missing=()
