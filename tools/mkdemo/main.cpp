@@ -10,6 +10,7 @@ bool write_fonts(const Demo& d);
 bool write_config(const Demo& d);
 bool write_tables(const Demo& d);
 bool write_objects(const Demo& d);
+bool write_movies(const Demo& d);
 bool write_players(const Demo& d);  // reads the written libraries
 }  // namespace mkdemo
 
@@ -26,6 +27,7 @@ const Area kAreas[] = {
     {"config", mkdemo::write_config},
     {"tables", mkdemo::write_tables},
     {"objects", mkdemo::write_objects},
+    {"movies", mkdemo::write_movies},
 };
 
 }  // namespace
