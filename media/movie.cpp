@@ -130,6 +130,8 @@ struct Pass {
       }
     }
     if (stream < 0) return false;
+    const AVCodecParameters* par = fmt->streams[stream]->codecpar;
+    if (par->width < 1 || par->height < 1 || par->width > kMaxMovieSide || par->height > kMaxMovieSide) return false;
     const AVCodec* codec = avcodec_find_decoder(kind.codec);
     if (!codec) return false;
     dec = avcodec_alloc_context3(codec);
@@ -209,14 +211,22 @@ std::unique_ptr<Pass> start_pass(std::span<const uint8_t> data, const Kind& kind
   return pass;
 }
 
-// Smacker's frame table (5 bytes a frame) must fit the file before the
-// demuxer allocates it; the ring frame (flag bit 0) adds one entry. Gives the
-// header's frame count, which leaves the ring frame out.
+// The Smacker header's sizes are checked before FFmpeg allocates by them: the
+// frame table (5 bytes a frame, one more for the ring frame of flag bit 0) and
+// the packed trees must fit the file, and each unpacked tree stays below a
+// bound no real movie reaches (a tree holds at most 65536 16-bit leaves).
+// Gives the header's frame count, which leaves the ring frame out.
 bool smacker_header_fits(std::span<const uint8_t> d, int64_t& frames) {
   if (d.size() < kSmackerHeader) return false;
-  frames = base::load_u32le(d.data() + 12);
-  const uint32_t ring = base::load_u32le(d.data() + 20) & 1;
-  return frames > 0 && uint64_t(frames + ring) * 5 <= d.size() - kSmackerHeader;
+  const uint8_t* h = d.data();
+  frames = base::load_u32le(h + 12);
+  const uint32_t ring = base::load_u32le(h + 20) & 1;
+  const uint64_t room = d.size() - kSmackerHeader;
+  if (frames < 1 || uint64_t(frames + ring) * 5 > room) return false;
+  if (base::load_u32le(h + 52) > room) return false;  // packed trees
+  for (int t = 0; t < 4; ++t)
+    if (base::load_u32le(h + 56 + 4 * t) > (1u << 20)) return false;
+  return true;
 }
 
 }  // namespace

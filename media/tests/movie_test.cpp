@@ -348,13 +348,29 @@ TEST(Movie, SmackerRingFrameIsNotCounted) {
   EXPECT_EQ(current_pixels(m.get()), Bytes(32, 1));
 }
 
-TEST(Movie, SmackerFrameTableLargerThanTheFileIsRefused) {
+// Sizes in a Smacker header that FFmpeg would allocate by are checked first.
+TEST(Movie, SmackerHeaderSizesBeyondTheFileAreRefused) {
   const Palette p = ramp(0);
-  Bytes file = smacker_file(8, 4, {{&p, nullptr}}, false, 0x0102, 0);
-  base::store_u32le(file.data() + 12, 0x00FFFFFF);  // frame count
-  EXPECT_EQ(media::MovieOpen(file), nullptr);
-  base::store_u32le(file.data() + 12, 0);
-  EXPECT_EQ(media::MovieOpen(file), nullptr);
+  const Bytes good = smacker_file(8, 4, {{&p, nullptr}}, false, 0x0102, 0);
+  ASSERT_TRUE(media::MoviePtr(media::MovieOpen(good))) << "the unpatched file opens";
+  struct Patch {
+    const char* what;
+    size_t offset;
+    uint32_t value;
+  };
+  const Patch patches[] = {
+      {"frame count beyond the file", 12, 0x00FFFFFF},
+      {"no frames", 12, 0},
+      {"packed trees beyond the file", 52, 0x10000000},
+      {"an unpacked tree too large", 60, 0x00200000},
+      {"width", 4, 4096},
+      {"height", 8, 0},
+  };
+  for (const Patch& k : patches) {
+    Bytes file = good;
+    base::store_u32le(file.data() + k.offset, k.value);
+    EXPECT_EQ(media::MovieOpen(file), nullptr) << k.what;
+  }
 }
 
 }  // namespace
