@@ -157,8 +157,10 @@ struct Pass {
         if (avcodec_send_packet(dec, nullptr) < 0) return false;
         continue;
       }
+      // A packet the demuxer marks corrupt (cut short, say) ends the movie
+      // rather than decoding into a wrong picture.
       const bool ours = pkt->stream_index == stream;
-      r = ours ? avcodec_send_packet(dec, pkt) : 0;
+      r = !ours ? 0 : (pkt->flags & AV_PKT_FLAG_CORRUPT) ? AVERROR_INVALIDDATA : avcodec_send_packet(dec, pkt);
       av_packet_unref(pkt);
       if (r < 0) return false;
     }
@@ -186,7 +188,7 @@ namespace {
 // paletted picture of the size the header promised.
 bool take_frame(Movie& m, const AVFrame* f, bool first) {
   if (f->format != AV_PIX_FMT_PAL8 || f->width != m.width || f->height != m.height || !f->data[0] ||
-      !f->data[1] || f->linesize[0] < m.width)
+      !f->data[1] || f->linesize[0] < m.width || (f->flags & AV_FRAME_FLAG_CORRUPT) || f->decode_error_flags)
     return false;
   std::array<uint8_t, kPaletteBytes> pal;
   for (int i = 0; i < 256; ++i) {

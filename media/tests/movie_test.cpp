@@ -167,8 +167,10 @@ TEST(Movie, TruncatedMovieOpensAsNothingOrStopsCleanly) {
   const Clip c = make_clip();
   const Bytes file = write_clip(c);
   int opened = 0, stopped = 0;
-  for (size_t cut : {size_t(0), size_t(4), size_t(12), size_t(100), size_t(300), file.size() / 2,
-                     file.size() - 400, file.size() - 100, file.size() - 1}) {
+  std::vector<size_t> cuts;
+  for (size_t cut = 0; cut < file.size(); cut += 61) cuts.push_back(cut);
+  cuts.push_back(file.size() - 1);
+  for (size_t cut : cuts) {
     SCOPED_TRACE(cut);
     const Bytes part(file.begin(), file.begin() + ptrdiff_t(cut));
     media::MoviePtr m(media::MovieOpen(part));
