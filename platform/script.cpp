@@ -175,30 +175,34 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   return true;
 }
 
-void ScriptPlayer::begin_pump(uint32_t now, bool chars_pending) {
-  chars_pending_ = chars_pending;
+void ScriptPlayer::begin_pump(uint32_t now) {
   if (!started_) {
     started_ = true;
     last_ = now;
   }
   now_ = now;
+  idle_pumps_ = delivered_this_pump_ ? 0 : idle_pumps_ + 1;
   delivered_this_pump_ = false;
   pressed_this_pump_ = false;
+  shot_this_pump_ = false;
 }
 
 bool ScriptPlayer::next(ScriptEvent& out) {
   if (exhausted() || !started_) return false;
   const ScriptEvent& e = events_[pos_];
   if (now_ - last_ < e.wait_before) return false;
+  // A screenshot ends the pump's deliveries: what follows it reaches the program later.
+  if (shot_this_pump_) return false;
   // One key press a pump: typing never outruns the program's queues.
   if (e.kind == ScriptEvent::KeyDown && pressed_this_pump_) return false;
   if ((e.kind == ScriptEvent::Screenshot || e.kind == ScriptEvent::Quit) &&
-      (delivered_this_pump_ || chars_pending_))
+      (delivered_this_pump_ || idle_pumps_ < 1))
     return false;
   out = e;
   ++pos_;
   last_ = now_;
   delivered_this_pump_ = true;
+  if (e.kind == ScriptEvent::Screenshot) shot_this_pump_ = true;
   if (e.kind == ScriptEvent::KeyDown && !(e.key->vk == 0x10 || e.key->vk == 0x11 || e.key->vk == 0x12))
     pressed_this_pump_ = true;
   if (e.kind == ScriptEvent::KeyDown || e.kind == ScriptEvent::KeyUp)

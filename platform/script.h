@@ -13,9 +13,9 @@
 //   quit                      closes the window (the program ends with code 0)
 //
 // At most one key press (modifiers aside) is delivered a pump, as a typist
-// would. A screenshot or quit is taken only on a pump after the events before it
-// and once the program has read every character typed so far, so it has seen
-// them; "wait" gives it time to draw.
+// would. A screenshot or quit waits for a whole pump without deliveries after
+// the events before it, so the program has seen them, and nothing after it
+// comes in the same pump; "wait" gives the program time to draw.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,12 +44,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
-  // Marks the start of a pump at time now; chars_pending tells whether typed
-  // characters still wait in the program's queue.
-  void begin_pump(uint32_t now, bool chars_pending);
+  // Marks the start of a pump at time now.
+  void begin_pump(uint32_t now);
   // The next event due in this pump, if any.
   bool next(ScriptEvent& out);
   bool exhausted() const { return pos_ >= events_.size(); }
+  // Whole pumps since the last event was delivered.
+  int idle_pumps() const { return idle_pumps_; }
   // The modifier state after the events delivered so far.
   const KeyMods& mods() const { return mods_; }
 
@@ -60,8 +61,9 @@ class ScriptPlayer {
   uint32_t now_ = 0;
   uint32_t last_ = 0;  // when the previous event was delivered
   bool delivered_this_pump_ = false;
-  bool chars_pending_ = false;
   bool pressed_this_pump_ = false;
+  bool shot_this_pump_ = false;
+  int idle_pumps_ = 0;
   KeyMods mods_;
 };
 

@@ -12,7 +12,7 @@ bool HeadlessBackend::create_window(const char*, int, int) { return true; }
 
 void HeadlessBackend::begin_pump() {
   clock_.advance(1);
-  if (ScriptPlayer* p = ActiveScript()) p->begin_pump(clock_.peek(), CharsPending());
+  if (ScriptPlayer* p = ActiveScript()) p->begin_pump(clock_.peek());
 }
 
 bool HeadlessBackend::poll(WinMsg& m) {

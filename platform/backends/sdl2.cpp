@@ -113,7 +113,7 @@ class SdlBackend : public Backend {
 
   void begin_pump() override {
     if (ScriptPlayer* p = ActiveScript()) {
-      p->begin_pump(SDL_GetTicks(), CharsPending());
+      p->begin_pump(SDL_GetTicks());
       ScriptEvent e;
       while (p->next(e)) push_script_event(*p, e);
     }

@@ -59,7 +59,8 @@ void NoteIdlePoll() {
   ScriptPlayer* p = ActiveScript();
   Backend* b = CurrentBackend();
   const char* text = nullptr;
-  if (p && p->exhausted())
+  // The program gets a full pump to act on the script's last events before it counts as waiting.
+  if (p && p->exhausted() && p->idle_pumps() >= 2)
     text = "script: the input script is used up while the program waits for input\n";
   else if (!p && b && !b->interactive())
     text = "headless: the program waits for input and no script (ORR_SCRIPT) gives any\n";

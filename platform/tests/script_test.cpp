@@ -60,24 +60,29 @@ TEST(ScriptParse, CombinationsAndTypingExpandToPresses) {
   EXPECT_EQ(ev[12].wait_before, 30u);
 }
 
-TEST(ScriptPlayer, WaitsAndHoldsScreenshotsUntilInputIsRead) {
-  ScriptPlayer p(parse("key a\nwait 10\nkey b\nscreenshot s\n"));
+TEST(ScriptPlayer, WaitsAndHoldsScreenshotsForAQuietPump) {
+  ScriptPlayer p(parse("key a\nwait 10\nkey b\nscreenshot s\nkey c\n"));
   ScriptEvent e;
-  p.begin_pump(100, false);
+  p.begin_pump(100);
   ASSERT_TRUE(p.next(e));  // +a
   ASSERT_TRUE(p.next(e));  // -a
   EXPECT_FALSE(p.next(e));
-  p.begin_pump(109, false);
+  p.begin_pump(109);
   EXPECT_FALSE(p.next(e));
-  p.begin_pump(110, false);
+  p.begin_pump(110);
   ASSERT_TRUE(p.next(e));
   ASSERT_TRUE(p.next(e));
   EXPECT_FALSE(p.next(e));  // not in the pump that delivered the keys
-  p.begin_pump(111, true);
-  EXPECT_FALSE(p.next(e));  // the program has not read what was typed
-  p.begin_pump(112, false);
+  p.begin_pump(111);
+  EXPECT_FALSE(p.next(e));  // nor in the one right after: the program reacts in it
+  p.begin_pump(112);
   ASSERT_TRUE(p.next(e));
   EXPECT_EQ(e.kind, ScriptEvent::Screenshot);
+  EXPECT_FALSE(p.next(e));  // nothing more in the pump of the screenshot
+  p.begin_pump(113);
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.kind, ScriptEvent::KeyDown);
+  ASSERT_TRUE(p.next(e));
   EXPECT_TRUE(p.exhausted());
 }
 

@@ -1,0 +1,119 @@
+// frontend: the command screens between flights.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "base/clock.h"
+#include "base/random.h"
+#include "frontend/app/scaffold_screen.h"
+#include "frontend/core/app_fatal.h"
+#include "frontend/core/app_state.h"
+#include "frontend/core/data_files.h"
+#include "frontend/core/ini.h"
+#include "frontend/core/screen_loop.h"
+#include "frontend/core/settings.h"
+#include "frontend/core/start_options.h"
+#include "frontend/world/game_state.h"
+#include "frontend/world/location_context.h"
+#include "frontend/world/player_files.h"
+#include "frontend/world/tables.h"
+#include "mfs/mfs.h"
+#include "platform/fgemu.h"
+#include "platform/iowin32.h"
+#include "platform/video.h"
+
+namespace fe {
+namespace {
+
+const char* launch_place(int kind) {
+  static std::string place;
+  place.clear();
+  if (CurrentLocation >= 0) {
+    PlanetRecord p = planet_table(CurrentLocation);
+    place = std::string(kind == 2 ? p.starbase() : p.starstation());
+  }
+  return place.c_str();
+}
+
+void install_hooks() {
+  ScreenHooks& h = screen_hooks();
+  h.prepare_location = prepare_location_context;
+  h.launch_place = launch_place;
+  h.set_game_location = [](const char* name) {
+    if (Game) Game->set_text(gs::kLocationName, gs::kLocationNameWidth, name);
+  };
+  h.set_handover = [](int v) { SetupSettings[kSetupHandOver] = int16_t(v); };
+  h.has_campaign = [] { return Game && Game->i32(gs::kCampaignId) != 0; };
+  install_scaffold_screens();
+}
+
+int frontend_main(int, char**) {
+  using namespace platform;
+  QuitRequest = 0;
+  v_InitVideo(0);
+  start_menu();
+  if (read_ini() != 0) ExitProgram(0);
+  load_settings();
+  Mfs_SetCache(256);
+  LibraryHandles[0] = Mfs_OpenLibrary("ORRLIB1A.RES");
+  LibraryHandles[1] = Mfs_OpenLibrary("ORRLIB5A.RES");
+  LibraryHandles[2] = Mfs_OpenLibrary("ORRLIB6.RES");
+
+  auto game = std::make_unique<GameState>();
+  load_tables(MainLibrary());
+  Game = game.get();
+  if (load_player_game(*game) != 0) {
+    SetupSettings[kSetupHandOver] = 16384;
+    game.reset();
+    Game = nullptr;
+    ScreenCode = 27;
+  } else {
+    ScreenCode = 11;
+    parse_start_options(StartArgs);
+  }
+
+  int old_mode = fg_currentmode();
+  if (!fg_videodetect()) {
+    ConsoleFprintf(stderr, "%s \n", "UNABLE TO DETECT VIDEO");
+    ExitProgram(1);
+  }
+  fg_setmode(3);
+  ConsolePrintf("%s %s ", "VIDEO DETECTED: ", fg_adaptername());
+  ConsolePrintf("(%d KB)\n", fg_videomemory());
+  fg_setmode(-1);
+  if (fg_mouseinit() < 0) {
+    ConsolePrintf("\n%s\n", "MOUSE NOT FOUND");
+    ExitProgram(-1);
+  }
+  ConsolePrintf("%s\n", "MOUSE DETECTED");
+  base::rng().seed(uint32_t(base::wall_time()));
+  fg_setmode(25);
+  file_init();
+  install_hooks();
+
+  run_main_loop();
+
+  file_exit();
+  if (!save_settings()) ConsolePrintf("Could not write SETUP.CFG\n");
+  if (Game) {
+    if (!save_current_game(*Game, Game->player_number()))
+      ShowMessageBox("FRONTEND", "The current game could not be saved; the previous save was kept.");
+    free_tables();
+    game.reset();
+    Game = nullptr;
+  }
+  fg_setmode(old_mode);
+  free_ini_paths();
+  Mfs_Shutdown();
+  return 0;
+}
+
+}  // namespace
+}  // namespace fe
+
+int main(int argc, char** argv) {
+  platform::ProgramInfo info;
+  info.main = fe::frontend_main;
+  info.app_fatal_error = AppFatalError;
+  return platform::RunProgram(info, argc, argv);
+}

@@ -1,0 +1,57 @@
+#include "frontend/app/scaffold_screen.h"
+
+#include "frontend/core/app_state.h"
+#include "frontend/core/screen_loop.h"
+#include "platform/fgemu.h"
+#include "platform/iowin32.h"
+#include "platform/video.h"
+
+namespace fe {
+
+uint16_t scaffold_page(const char* name) {
+  using namespace platform;
+  fg_usecolour(0);
+  fg_fillrect(0, 639, 0, 479);
+  TextAt(name, 320 - 4 * int(std::char_traits<char>::length(name)), 220, 15);
+  TextAt("(this screen is not built yet: press a key or click)", 112, 250, 7);
+  FlushInput();
+  for (;;) {
+    int x, y, buttons;
+    MouseRead(&x, &y, &buttons);
+    if (buttons) {
+      while (buttons) MouseRead(&x, &y, &buttons);
+      break;
+    }
+    if (KeyPoll() >= 0) break;
+  }
+  FlushInput();
+  uint16_t back = PreviousScreenCode;
+  PreviousScreenCode = ScreenCode;
+  return back;
+}
+
+namespace {
+template <const char* Name>
+uint16_t page() {
+  return scaffold_page(Name);
+}
+constexpr char kConfig[] = "CONFIG", kNavitron[] = "NAVITRON", kTradecom[] = "TRADECOM", kMiscon[] = "MISCON",
+               kRoster[] = "ROSTER", kCommlink[] = "COMMLINK", kLogistix[] = "LOGISTIX", kTactical[] = "TACTICAL",
+               kSaveGame[] = "SAVE GAME";
+}  // namespace
+
+void install_scaffold_screens() {
+  struct {
+    int code;
+    ScreenFn fn;
+  } rows[] = {{7, page<kConfig>},    {8, page<kNavitron>},  {9, page<kTradecom>},  {10, page<kMiscon>},
+              {11, page<kRoster>},   {17, page<kCommlink>}, {18, page<kLogistix>}, {19, page<kTactical>},
+              {25, page<kSaveGame>}};
+  for (auto& r : rows)
+    if (!dispatch_row(r.code).screen) dispatch_row(r.code).screen = r.fn;
+  ScreenHooks& h = screen_hooks();
+  if (!h.player_select) h.player_select = [](int) { return scaffold_page("PLAYER SELECTION"); };
+  if (!h.launch) h.launch = [](const char*) { return scaffold_page("LAUNCH SEQUENCE"); };
+}
+
+}  // namespace fe
