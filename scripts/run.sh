@@ -10,11 +10,11 @@ if [ "${ORR_BACKEND:-sdl}" != headless ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:
   echo "run: no display found; set ORR_BACKEND=headless (with ORR_SCRIPT) or start under xvfb-run: xvfb-run -a bash scripts/run.sh" >&2
   exit 1
 fi
-if [ -x "$bin/frontend/frontend" ]; then
+if [ -x "$bin/frontend/app/frontend" ]; then
   data=${1:-$PWD/$bin/demo}
   # The demo INI names CD drive D:, which is the demo folder itself.
   [ -n "${1:-}" ] || export ORR_DRIVE_D=${ORR_DRIVE_D:-$data}
   cd "$data"
-  exec "$OLDPWD/$bin/frontend/frontend"
+  exec "$OLDPWD/$bin/frontend/app/frontend"
 fi
 exec "$bin/platform/iodemo"
