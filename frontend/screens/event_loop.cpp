@@ -122,6 +122,14 @@ int run_screen_menu() {
 
 int call(HotSpot& s, HotSpotCallback f) { return f ? f(s) : 0; }
 
+// The toolkit reads keystroke codes; the characters the same keys queued are
+// dropped with them, so that the character queue does not fill up.
+int take_keystroke() {
+  const int code = KeyStrokePoll() & 0xFFFF;
+  while (KeyHit()) KeyTake();
+  return code;
+}
+
 }  // namespace
 
 int ScreenMenuItems(int kind, const int** codes) {
@@ -157,7 +165,7 @@ int ReadInputCode() {
     g_keys.pop_front();
     return k;
   }
-  if (KeyStrokeHit()) return KeyStrokePoll() & 0xFFFF;
+  if (KeyStrokeHit()) return take_keystroke();
   return MouseClickCode();
 }
 
@@ -168,7 +176,7 @@ int WaitAnyInput(int limit) {
     if (!g_keys.empty() || KeyStrokeHit()) {
       int last = 0;
       while (!g_keys.empty()) last = g_keys.front(), g_keys.pop_front();
-      for (int k; (k = KeyStrokeHit() ? KeyStrokePoll() : 0) != 0;) last = k;
+      for (int k; (k = KeyStrokeHit() ? take_keystroke() : 0) != 0;) last = k;
       return last & 0xFFFF;
     }
     int x, y, b;
@@ -184,7 +192,7 @@ int WaitAnyInput(int limit) {
 
 void FlushKeystrokes() {
   g_keys.clear();
-  while (KeyStrokeHit()) KeyStrokePoll();
+  while (KeyStrokeHit()) take_keystroke();
 }
 
 void SetLogoFrameHook(void (*hook)()) { g_logo_frame = hook; }
@@ -234,7 +242,7 @@ int RunScreenLoop(int mode) {
       fg_mousestate(&x, &y, &b);
     }
     if (KeyStrokeHit()) {
-      const int code = KeyStrokePoll() & 0xFFFF;
+      const int code = take_keystroke();
       if (TextField* f = FocusedField()) {
         if (FieldKey(*f, code) != 0) {
           if (TextField* next = NextField(f)) {

@@ -11,6 +11,7 @@ bool write_config(const Demo& d);
 bool write_tables(const Demo& d);
 bool write_objects(const Demo& d);
 bool write_movies(const Demo& d);
+bool write_screen_resources(const Demo& d);
 bool write_players(const Demo& d);  // reads the written libraries
 }  // namespace mkdemo
 
@@ -28,6 +29,7 @@ const Area kAreas[] = {
     {"tables", mkdemo::write_tables},
     {"objects", mkdemo::write_objects},
     {"movies", mkdemo::write_movies},
+    {"screen resources", mkdemo::write_screen_resources},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "frontend/world/tables.h"
 #include "mfs/library_format.h"
 #include "mfs/mfs.h"
+#include "platform/pcx.h"
 
 namespace {
 
@@ -289,6 +290,52 @@ TEST_F(DemoData, FontsAreLibraryMembers) {
     ASSERT_TRUE(shipped) << name;
     auto rec = img->record(size_t(i));
     EXPECT_EQ(Bytes(rec.begin(), rec.end()), *shipped) << name;
+  }
+}
+
+// The shared screen resources: pictures under the library's member limit in
+// the one palette without the colour-cycle entries, overlays framed by colour
+// 0, menu strips with a 20-row band an item plus the photo band, and WAVE sounds.
+TEST_F(DemoData, SharedScreenResources) {
+  Bytes bytes = file("ORRLIB1A.RES");
+  auto img = mfs::parse_library(bytes);
+  ASSERT_TRUE(img);
+  std::vector<std::string> pictures;
+  for (int k = 0; k < 5; ++k) pictures.push_back(base::strprintf("locbak%d.pcx", k));
+  for (int a = 0; a < 4; ++a)
+    for (int s = 0; s < 2; ++s) pictures.push_back(base::strprintf("ar%d%d.pcx", a, s));
+  for (int m = 0; m < 8; ++m) pictures.push_back(base::strprintf("imenu%d.pcx", m));
+  const int menu_rows[4] = {160, 140, 120, 40};
+  for (const std::string& name : pictures) {
+    const int i = img->find(name);
+    ASSERT_GE(i, 0) << name;
+    auto rec = img->record(size_t(i));
+    EXPECT_LE(rec.size(), 262144u) << name;
+    platform::pcx::Picture p;
+    ASSERT_EQ(platform::pcx::decode(rec, p), platform::pcx::Error::none) << name;
+    const Bytes px = p.packed();
+    for (uint8_t c : px) ASSERT_FALSE(c == 246 || (c >= 250 && c <= 254)) << name;
+    const auto pal = p.palette6();
+    EXPECT_EQ(pal[3 * 255], 63) << name;  // white
+    EXPECT_EQ(pal[0], 0) << name;         // black
+    if (name[0] == 'l') {
+      EXPECT_EQ(p.width, 640);
+      EXPECT_EQ(p.height, 480);
+    } else if (name[0] == 'a') {
+      EXPECT_EQ(px[0], 0) << name;  // transparent corners
+      EXPECT_EQ(px.back(), 0) << name;
+    } else {
+      EXPECT_EQ(p.width, 110) << name;
+      EXPECT_EQ(p.height, menu_rows[(name[5] - '0') % 4]) << name;
+    }
+  }
+  for (const char* name : {"soapfx6.wav", "s_5.wav", "s_7.wav", "clickit.wav", "scrtrans.wav", "scrtrane.wav"}) {
+    const int i = img->find(name);
+    ASSERT_GE(i, 0) << name;
+    auto rec = img->record(size_t(i));
+    ASSERT_GT(rec.size(), 88u) << name;
+    EXPECT_EQ(std::string(rec.begin(), rec.begin() + 4), "RIFF");
+    EXPECT_EQ(base::load_u32le(&rec[40]), rec.size() - 44) << name;
   }
 }
 
