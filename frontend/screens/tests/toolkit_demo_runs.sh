@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the toolkit test screen from one script twice headless (the
 # screenshots must be the same bytes) and once in a real window under Xvfb
-# (the same results). Usage: toolkit_demo_runs.sh TOOLKIT_DEMO DEMO_DATA_DIR
+# (a window runs in real time, so there only the screen menu's final choice
+# must agree). Usage: toolkit_demo_runs.sh TOOLKIT_DEMO DEMO_DATA_DIR
 set -euo pipefail
 demo=$1
 data=$2
@@ -50,13 +51,15 @@ item 2
 name KIZED
 result 5
 result 17'
-run() {  # run NAME BACKEND
+run() {  # run NAME BACKEND [tail]: with tail only the last result must agree (real time)
   mkdir -p "$work/$1"
   (cd "$data" && env ORR_BACKEND=$2 ORR_SCRIPT="$work/script.txt" ORR_SHOTS="$work/$1" \
     ORR_TRANSCRIPT="$work/$1/transcript.txt" "$demo" >"$work/$1/out.txt" 2>"$work/$1/err.txt") || {
     echo "toolkit_demo ($1) ended with code $?"; cat "$work/$1/err.txt"; exit 1; }
   results=$(grep -E '^(arrow|result|item|name) ' "$work/$1/transcript.txt" || true)
-  if [ "$results" != "$expected" ]; then echo "toolkit_demo ($1) gave:"; echo "$results"; exit 1; fi
+  want=$expected
+  if [ "${3:-}" = tail ]; then results=$(echo "$results" | tail -1); want=$(echo "$expected" | tail -1); fi
+  if [ "$results" != "$want" ]; then echo "toolkit_demo ($1) gave:"; echo "$results"; exit 1; fi
 }
 run first headless
 run second headless
@@ -68,7 +71,7 @@ if command -v xvfb-run >/dev/null; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
   export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software
   mkdir -p "$work/window"
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f run); work='$work' data='$data' demo='$demo' expected='$expected' run window sdl"
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f run); work='$work' data='$data' demo='$demo' expected='$expected' run window sdl tail"
 else
   echo "toolkit_demo: xvfb-run is missing, the window run is skipped"
 fi
