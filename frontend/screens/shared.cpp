@@ -6,6 +6,7 @@
 #include "frontend/core/app_state.h"
 #include "frontend/screens/background.h"
 #include "frontend/screens/location.h"
+#include "frontend/screens/movies.h"
 #include "frontend/screens/palettes.h"
 #include "frontend/screens/tips.h"
 #include "mfs/mfs.h"
@@ -22,17 +23,11 @@ namespace {
 SharedResources g_shared;
 const char* const kSoundNames[kSharedSounds] = {"soapfx6.wav", "s_5.wav",      "s_7.wav",
                                                 "clickit.wav", "scrtrans.wav", "scrtrane.wav"};
-void (*g_open_logo)() = nullptr;
-void (*g_close_logo)() = nullptr;
 }  // namespace
 
 SharedResources& Shared() { return g_shared; }
 void PlayShared(SharedSound s) { PlaySample(g_shared.sounds[s]); }
 void StopShared(SharedSound s) { StopSample(g_shared.sounds[s]); }
-void SetLogoHooks(void (*open)(), void (*close)()) {
-  g_open_logo = open;
-  g_close_logo = close;
-}
 
 int LoadFont(int library, const char* name) {
   MfsEntry* entry = MfsFindEntry(library, name);
@@ -61,7 +56,7 @@ void acquire_screen_resources() {
   s.font = LoadFont(lib, "small11.fgf");
   ResetCycles();
   for (int i = 0; i < kSharedSounds; ++i) LoadSample(lib, kSoundNames[i], s.sounds[i]);
-  if (g_open_logo) g_open_logo();
+  OpenLogoMovie();
   s.held = true;
   PlayShared(kSoundS5);
 }
@@ -69,7 +64,7 @@ void acquire_screen_resources() {
 void release_screen_resources() {
   SharedResources& s = g_shared;
   if (!s.held) return;
-  if (g_close_logo) g_close_logo();
+  CloseLogoMovie();
   HideTip();
   FreeBackground();
   for (auto& pair : s.arrows)

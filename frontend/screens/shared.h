@@ -26,9 +26,6 @@ void StopShared(SharedSound s);
 // the program ("Could not access font file - COGNAC10.FGF").
 int LoadFont(int library, const char* name);
 
-// Set by the movie module: open and close the logo movie with the resources.
-void SetLogoHooks(void (*open)(), void (*close)());
-
 void acquire_screen_resources();
 void release_screen_resources();
 
