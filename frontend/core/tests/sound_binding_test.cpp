@@ -137,3 +137,27 @@ TEST_F(Binding, LibraryPostsReachThePumpFromAnyThread) {
 
 }  // namespace
 }  // namespace fe
+
+#ifdef REAL_ZRB9505
+namespace fe {
+namespace {
+
+// The real library without a device: digital sound starts and stops through
+// the binding, and its capability check passes on what detection reports.
+TEST(RealLibrary, DigitalSoundStartsAndStops) {
+  ::setenv("ZRB_OUTPUT", "manual", 1);
+  set_sound_library_file(REAL_ZRB9505);
+  ASSERT_EQ(bind_sound_library(), 0u);
+  const int started = start_sound_system(2, kSoundNotWanted, 0, 0);
+  EXPECT_EQ(started, 0) << std::hex << sound_system_failure();
+  if (started == 0) {
+    EXPECT_TRUE(digital_sound_running());
+    EXPECT_EQ(stop_sound_system(), 0);
+  }
+  unbind_sound_library();
+  set_sound_library_file(nullptr);
+}
+
+}  // namespace
+}  // namespace fe
+#endif
