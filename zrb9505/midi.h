@@ -77,12 +77,16 @@ struct DeviceCaps {
 };
 // false when device id has no device (end of detection).
 bool device_caps(uint32_t id, DeviceCaps* caps);
+// The device the MIDI mapper stands for: the synthesizer when present, else
+// the silent output.
+uint32_t mapped_device();
 // Opens a platform device (null with the platform's error in *err).
 std::unique_ptr<Port> open_platform_port(uint32_t id, uint32_t* err);
 std::unique_ptr<Port> make_callback_port(uint32_t handle);
 
 // Songs (midi_song.cpp).
 void stop_all_songs_locked();
+void clear_all_songs();  // stops and frees every song slot
 void apply_all_song_volumes();
 // Tracks of songs on a driver about to go away lose it.
 void forget_driver(uint32_t handle);

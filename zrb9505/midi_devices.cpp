@@ -6,6 +6,7 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -97,11 +98,19 @@ class SynthPort : public Port {
     return 0;
   }
 
-  uint32_t start(const void*) override { return open_device(); }
+  // The output opens with the first note, so a driver that only stands by
+  // (as the front-end's does) holds no audio device: some SDL drivers allow
+  // one open device only, and the digital output needs it.
+  uint32_t start(const void*) override { return 0; }
   void stop() override { close_device(); }
 
   uint32_t open_device() override {
-    if (device_) return 0;
+    released_ = false;
+    return 0;
+  }
+
+  void open_output() {
+    if (device_ || released_ || failed_) return;
     PcmFormat f;
     f.rate = kRate;
     f.bits = 16;
@@ -117,7 +126,11 @@ class SynthPort : public Port {
       device_->submit(&headers_[i]);
     }
     connection_ = backend().connect(device_.get());
-    return connection_ ? 0 : 1;
+    if (!connection_) {
+      std::fprintf(stderr, "zrb9505: the synthesizer has no audio output; its notes stay silent\n");
+      failed_ = true;
+      device_.reset();
+    }
   }
 
   uint32_t close_device() override {
@@ -125,6 +138,7 @@ class SynthPort : public Port {
     connection_.reset();
     device_.reset();
     closing_ = false;
+    released_ = true;
     return 0;
   }
 
@@ -132,7 +146,10 @@ class SynthPort : public Port {
     int ch = st & 0x0F;
     switch (st & 0xF0) {
       case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
-      case 0x90: fluid_synth_noteon(synth_, ch, d1, d2); break;
+      case 0x90:
+        if (d2) open_output();
+        fluid_synth_noteon(synth_, ch, d1, d2);
+        break;
       case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
       case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
       case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
@@ -174,6 +191,8 @@ class SynthPort : public Port {
   std::vector<std::vector<uint8_t>> buffers_;
   std::vector<WaveHeader> headers_;
   std::atomic<bool> closing_{false};
+  bool released_ = false;  // focus lost: no output until acquired again
+  bool failed_ = false;
 };
 
 void quiet_fluid() {
@@ -216,7 +235,10 @@ bool device_caps(uint32_t id, DeviceCaps* caps) {
   }
 }
 
+uint32_t mapped_device() { return base::file_exists(soundfont_path()) ? kSynth : kSilent; }
+
 std::unique_ptr<Port> open_platform_port(uint32_t id, uint32_t* err) {
+  if (id == ZRB_MIDI_MAPPER) id = mapped_device();
   switch (id) {
     case kRecorder:
       return std::make_unique<RecorderPort>();

@@ -471,6 +471,7 @@ void branch_track(Song& s, uint32_t handle, uint32_t t, uint32_t target) {
 
 void song_ended(Song& s, uint32_t handle) {
   post(s.window, ZRB_WM_NOTIFY, ZRB_MSG_SONG_DONE, intptr_t(handle));
+  flush_posts();  // no driver lock is held here
   if (s.end_callback) s.end_callback(handle, s.user);
 }
 

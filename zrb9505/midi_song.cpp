@@ -129,6 +129,15 @@ void stop_all_songs_locked() {
     if (g_songs[i]) stop_song_locked(i);
 }
 
+void clear_all_songs() {
+  for (uint32_t i = 0; i < kSongs; ++i)
+    if (g_songs[i]) {
+      stop_song_locked(i);
+      release_song_instruments(i);
+      g_songs[i].reset();
+    }
+}
+
 void apply_all_song_volumes() {
   for (uint32_t i = 0; i < kSongs; ++i)
     if (g_songs[i]) apply_song_volume(*g_songs[i], i);

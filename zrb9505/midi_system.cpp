@@ -105,7 +105,7 @@ extern "C" uint32_t zrbMIDIInitSystem(uint32_t, uint32_t) {
   auto lock = timer::lock();
   System& s = sys();
   if (s.started) return status(kAlreadyInit);
-  stop_all_songs_locked();
+  clear_all_songs();
   for (uint32_t i = 0; i < kDrivers; ++i)
     if (s.drivers[i].used) close_slot(i);
   s.master = 127;
@@ -204,6 +204,15 @@ extern "C" uint32_t zrbMIDIInitDriver(MidiDriverDesc* desc, uint16_t* handle) {
         return status(63, err);
       }
       d.desc.flags |= ZRB_MIDI_DEVICE_PLATFORM;
+      // The slot describes the device it opened, whatever the client's
+      // record held (tracks choose drivers by technology).
+      DeviceCaps caps{};
+      if (device_caps(desc->device == ZRB_MIDI_MAPPER ? mapped_device() : desc->device, &caps)) {
+        d.desc.technology = caps.technology;
+        d.desc.voices = caps.voices;
+        d.desc.notes = caps.notes;
+        d.desc.support = caps.support;
+      }
       break;
     }
   }
