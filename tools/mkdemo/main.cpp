@@ -12,6 +12,7 @@ bool write_tables(const Demo& d);
 bool write_objects(const Demo& d);
 bool write_movies(const Demo& d);
 bool write_screen_resources(const Demo& d);
+bool write_music(const Demo& d);
 bool write_players(const Demo& d);  // reads the written libraries
 }  // namespace mkdemo
 
@@ -30,6 +31,7 @@ const Area kAreas[] = {
     {"objects", mkdemo::write_objects},
     {"movies", mkdemo::write_movies},
     {"screen resources", mkdemo::write_screen_resources},
+    {"music", mkdemo::write_music},
 };
 
 }  // namespace

@@ -273,8 +273,8 @@ TEST_F(MidiDigital, StartNeedsParametersAndAStartedOutput) {
   ASSERT_EQ(zrbMIDIInitDriver(&d, &a), 0u);
   d.device = ZRB_MIDI_DIGITAL_PERCUSSION;
   ASSERT_EQ(zrbMIDIInitDriver(&d, &b), 0u);
-  EXPECT_EQ(zrb::midi::driver_slot(b).desc.channelMask, 0x0200);
-  EXPECT_EQ(zrb::midi::driver_slot(a).desc.channelMask, 0xFFFF);
+  EXPECT_EQ(uint16_t(zrb::midi::driver_slot(b).desc.channelMask), 0x0200);
+  EXPECT_EQ(uint16_t(zrb::midi::driver_slot(a).desc.channelMask), 0xFFFF);
   ASSERT_EQ(zrbMIDIUnInitDriver(a), 0u);
   MidiDigitalParams no_output{0, 4, 1};
   d.device = ZRB_MIDI_DIGITAL;
