@@ -286,4 +286,43 @@ TEST_F(MidiDigital, StartNeedsParametersAndAStartedOutput) {
   ASSERT_EQ(zrbMIDIInitDriver(&d, &c), 0u);
 }
 
+TEST_F(MidiDigital, DemoSongPlaysOnBothDigitalDrivers) {
+  std::string demo = (dir / "demo.pat").string();
+  ASSERT_TRUE(base::write_file_atomic(demo, zrb::images::demo_patch(), nullptr));
+  MidiDriverDesc d{};
+  d.driverParam = &params;
+  uint16_t perc = 0, mel = 0;
+  d.device = ZRB_MIDI_DIGITAL_PERCUSSION;
+  ASSERT_EQ(zrbMIDIInitDriver(&d, &perc), 0u);
+  d.device = ZRB_MIDI_DIGITAL;
+  ASSERT_EQ(zrbMIDIInitDriver(&d, &mel), 0u);
+  ASSERT_EQ(zrbMIDISetDigitalPatchFile(perc, demo.c_str()), 0u);
+  ASSERT_EQ(zrbMIDISetDigitalPatchFile(mel, demo.c_str()), 0u);
+  auto img = zrb::images::demo_song();
+  uint16_t song = 0;
+  ASSERT_EQ(zt::init_song(img, &song), 0u);
+  ASSERT_EQ(zrbMIDIStartSong(song), 0u);
+  zrb::manual::take_output();
+  size_t peak = 0, by_perc = 0, by_mel = 0;
+  for (int ms = 0; ms < 4000 && zrbMIDISongDone(song) == 0; ms += 10) {
+    zrb::manual::advance(10);
+    auto now = sounding();
+    peak = std::max(peak, now.size());
+    for (const DigiSampleDesc& s : now) {
+      by_perc += s.id == (0x4D490000u | perc);
+      by_mel += s.id == (0x4D490000u | mel);
+    }
+  }
+  EXPECT_EQ(zrbMIDISongDone(song), 1u);
+  EXPECT_GT(by_perc, 0u);
+  EXPECT_GT(by_mel, 0u);
+  EXPECT_LE(peak, 8u);  // two voice tables of 4
+  std::vector<uint8_t> out = zrb::manual::take_output();
+  size_t loud = 0;
+  for (size_t i = 0; i + 1 < out.size(); i += 2) loud += std::abs(int16_t(out[i] | out[i + 1] << 8)) > 200;
+  EXPECT_GT(loud, out.size() / 40);
+  EXPECT_EQ(zrbMIDIUnInitSong(song), 0u);
+  EXPECT_EQ(zrbMIDIReleaseDigitalPatchFile(mel), 0u);
+}
+
 }  // namespace

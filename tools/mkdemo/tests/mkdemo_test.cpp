@@ -340,3 +340,17 @@ TEST_F(DemoData, SharedScreenResources) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoData, MusicFilesCarryTheirMagic) {
+  Bytes song = file("sfx/DEMO.SNG"), patch = file("sfx/DEMO.PAT");
+  ASSERT_GE(song.size(), 314u);
+  EXPECT_EQ(std::string(song.begin(), song.begin() + 19), std::string("QXV-MIDISONG061595", 19));
+  EXPECT_EQ(base::load_u16le(song.data() + 212), 120);  // ticks a second
+  EXPECT_EQ(base::load_u16le(song.data() + 228), 3);    // tracks
+  ASSERT_GE(patch.size(), 1244u);
+  EXPECT_EQ(std::string(patch.begin(), patch.begin() + 19), "QXV-DIGIPATCH102395");
+}
+
+}  // namespace
