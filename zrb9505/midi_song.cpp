@@ -353,8 +353,7 @@ extern "C" uint32_t zrbMIDIFadeSong(uint32_t handle, uint32_t mode, uint32_t tim
   if (e == 0) {
     s->fading = false;
     if (mode == 4) {
-      stop_song_locked(handle);
-      song_ended(*s, handle);
+      if (stop_song_locked(handle) == 0) song_ended(*s, handle);
     } else {
       zrbMIDISetSongVolume(handle, to);
     }
