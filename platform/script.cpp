@@ -185,6 +185,7 @@ void ScriptPlayer::begin_pump(uint32_t now) {
   delivered_this_pump_ = false;
   pressed_this_pump_ = false;
   shot_this_pump_ = false;
+  button_this_pump_ = false;
 }
 
 bool ScriptPlayer::next(ScriptEvent& out) {
@@ -193,6 +194,9 @@ bool ScriptPlayer::next(ScriptEvent& out) {
   if (now_ - last_ < e.wait_before) return false;
   // A screenshot ends the pump's deliveries: what follows it reaches the program later.
   if (shot_this_pump_) return false;
+  // A button is released a pump after it was pressed, so that a program that
+  // polls the mouse sees it held.
+  if (e.kind == ScriptEvent::ButtonUp && button_this_pump_) return false;
   // One key press a pump: typing never outruns the program's queues.
   if (e.kind == ScriptEvent::KeyDown && pressed_this_pump_) return false;
   if ((e.kind == ScriptEvent::Screenshot || e.kind == ScriptEvent::Quit) &&
@@ -203,6 +207,7 @@ bool ScriptPlayer::next(ScriptEvent& out) {
   last_ = now_;
   delivered_this_pump_ = true;
   if (e.kind == ScriptEvent::Screenshot) shot_this_pump_ = true;
+  if (e.kind == ScriptEvent::ButtonDown) button_this_pump_ = true;
   if (e.kind == ScriptEvent::KeyDown && !(e.key->vk == 0x10 || e.key->vk == 0x11 || e.key->vk == 0x12))
     pressed_this_pump_ = true;
   if (e.kind == ScriptEvent::KeyDown || e.kind == ScriptEvent::KeyUp)

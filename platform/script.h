@@ -13,7 +13,7 @@
 //   quit                      closes the window (the program ends with code 0)
 //
 // At most one key press (modifiers aside) is delivered a pump, as a typist
-// would. A screenshot or quit waits for a whole pump without deliveries after
+// would, and a click's release comes a pump after its press. A screenshot or quit waits for a whole pump without deliveries after
 // the events before it, so the program has seen them, and nothing after it
 // comes in the same pump; "wait" gives the program time to draw.
 #pragma once
@@ -63,6 +63,7 @@ class ScriptPlayer {
   bool delivered_this_pump_ = false;
   bool pressed_this_pump_ = false;
   bool shot_this_pump_ = false;
+  bool button_this_pump_ = false;
   int idle_pumps_ = 0;
   KeyMods mods_;
 };

@@ -12,11 +12,13 @@
 #include "frontend/core/ini.h"
 #include "frontend/core/screen_loop.h"
 #include "frontend/core/settings.h"
+#include "frontend/core/sound_system.h"
 #include "frontend/core/start_options.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/location_context.h"
 #include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
+#include "frontend/screens/shared.h"
 #include "mfs/mfs.h"
 #include "platform/fgemu.h"
 #include "platform/iowin32.h"
@@ -38,6 +40,8 @@ const char* launch_place(int kind) {
 void install_hooks() {
   ScreenHooks& h = screen_hooks();
   h.prepare_location = prepare_location_context;
+  h.acquire_resources = acquire_screen_resources;
+  h.release_resources = release_screen_resources;
   h.launch_place = launch_place;
   h.set_game_location = [](const char* name) {
     if (Game) Game->set_text(gs::kLocationName, gs::kLocationNameWidth, name);
@@ -89,10 +93,12 @@ int frontend_main(int, char**) {
   base::rng().seed(uint32_t(base::wall_time()));
   fg_setmode(25);
   file_init();
+  sound_start();
   install_hooks();
 
   run_main_loop();
 
+  sound_stop();
   file_exit();
   if (!save_settings()) ConsolePrintf("Could not write SETUP.CFG\n");
   if (Game) {

@@ -86,6 +86,19 @@ TEST(ScriptPlayer, WaitsAndHoldsScreenshotsForAQuietPump) {
   EXPECT_TRUE(p.exhausted());
 }
 
+TEST(ScriptPlayer, AClickIsHeldForAPump) {
+  ScriptPlayer p(parse("click left 5 6\n"));
+  ScriptEvent e;
+  p.begin_pump(1);
+  ASSERT_TRUE(p.next(e));  // the move
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.kind, ScriptEvent::ButtonDown);
+  EXPECT_FALSE(p.next(e));
+  p.begin_pump(2);
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.kind, ScriptEvent::ButtonUp);
+}
+
 // Runs a script through a back end and returns the queue entries it produced.
 std::pair<std::vector<int>, std::vector<int>> run_script(Backend& b, const std::string& text) {
   ResetInput(Variant::Standard);
