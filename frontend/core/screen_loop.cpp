@@ -69,7 +69,6 @@ uint16_t dispatch_screens(uint16_t code) {
   do {
     current = next;
     next = 0;
-    call(g_hooks.refresh_craft_kind);
     const DispatchRow& row = dispatch_row(current);
     switch (row.action) {
       case Dispatch::Launch: {

@@ -43,8 +43,6 @@ struct ScreenHooks {
   const char* (*launch_place)(int kind) = nullptr;
   // Sets the game's location_name (empty text clears it).
   void (*set_game_location)(const char* name) = nullptr;
-  // The active-craft kind the toolkit's screen menu reads, refreshed from the game.
-  void (*refresh_craft_kind)() = nullptr;
   // Writes settings word 15 (the hand-over word for the flight program).
   void (*set_handover)(int value) = nullptr;
   // Whether the current game has a campaign.
