@@ -11,6 +11,7 @@
 #include "platform/fg_internal.h"
 #include "platform/fgemu.h"
 #include "platform/fgf.h"
+#include "platform/internal.h"
 #include "platform/iowin32.h"
 
 namespace platform {
@@ -137,6 +138,9 @@ int printc(const char* text, int length) {
       drawn = draw_text(Point(), s, left, top, fg_colour());
     }
   }
+  if (TextTraceOn() && f)
+    TranscriptWrite("[text] " + std::to_string(left) + "," + std::to_string(top) + " c" + std::to_string(fg_colour()) +
+                    " " + std::string(s) + "\n");
   fg_moveto(fg_penx() + drawn, fg_peny() + t.last_h);
   return fg_penx();
 }

@@ -39,6 +39,9 @@ void ConsoleMirrorLine(const char* line);
 
 // Text for the transcript file, if one is configured.
 void TranscriptWrite(const std::string& text);
+// ORR_TRACE_TEXT: every printed text goes to the transcript with its top-left
+// corner and colour, so scripted runs can check what a screen shows.
+bool TextTraceOn();
 
 // Real milliseconds, whatever clock the program runs on.
 uint32_t SystemMillis();

@@ -39,6 +39,7 @@ bool pop_posted(WinMsg& m) {
 }
 
 bool g_trace = false;  // ORR_TRACE_MESSAGES: every dispatched message to stderr
+bool g_trace_text = false;
 
 void dispatch(const WinMsg& m) {
   if (g_trace)
@@ -146,6 +147,8 @@ void TranscriptWrite(const std::string& text) {
   base::append_file(g_transcript_path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), true);
 }
 
+bool TextTraceOn() { return g_trace_text && !g_transcript_path.empty(); }
+
 void ShowMessageBox(const char* caption, const char* text) {
   std::fprintf(stderr, "[%s] %s\n", caption, text);
   std::fflush(stderr);
@@ -190,6 +193,7 @@ int RunProgram(const ProgramInfo& info, int host_argc, char** host_argv) {
   SetAppFatalError(info.app_fatal_error);
   if (const char* t = std::getenv("ORR_TRANSCRIPT"); t && *t) g_transcript_path = t;
   g_trace = std::getenv("ORR_TRACE_MESSAGES") != nullptr;
+  g_trace_text = std::getenv("ORR_TRACE_TEXT") != nullptr;
 
   std::string line;
   for (int i = 1; i < host_argc; ++i) {

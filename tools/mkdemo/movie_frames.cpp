@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "platform/fgf.h"
+#include "tools/mkdemo/art_kit.h"
 #include "tools/mkdemo/screen_palette.h"
 
 namespace mkdemo {
@@ -168,17 +169,6 @@ Canvas wipe_frame(const Font& big, const Font& small, int f) {
         if (sub.at(x, y)) c.set(x0 + x, y0 + y, pal::kCyan + 26);
   }
   return c;
-}
-
-bool load_font(const char* name, Font& out, std::string* error) {
-  const std::string path = std::string(ORR_SOURCE_DIR) + "/tools/mkfont/fonts/" + name;
-  std::string err;
-  auto bytes = base::read_file(path, 1 << 20, &err);
-  if (!bytes || platform::fgf::parse(*bytes, out) != platform::fgf::Error::none) {
-    if (error) *error = "cannot read the font " + path + " " + err;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+// The config screens' pictures.
+#include "tools/mkdemo/art_kit.h"
+
+namespace mkdemo {
+
+std::vector<ArtPicture> config_pictures(const Fonts&) { return {}; }
+
+}  // namespace mkdemo
