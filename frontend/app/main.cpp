@@ -1,10 +1,11 @@
 // frontend: the command screens between flights.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "base/clock.h"
 #include "base/random.h"
+#include "base/text.h"
+#include "frontend/core/error_log.h"
 #include "frontend/app/scaffold_screen.h"
 #include "frontend/core/app_fatal.h"
 #include "frontend/core/app_state.h"
@@ -14,6 +15,7 @@
 #include "frontend/core/settings.h"
 #include "frontend/core/sound_system.h"
 #include "frontend/core/start_options.h"
+#include "frontend/world/current_game.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/location_context.h"
 #include "frontend/world/player_files.h"
@@ -63,13 +65,10 @@ int frontend_main(int, char**) {
   LibraryHandles[1] = Mfs_OpenLibrary("ORRLIB5A.RES");
   LibraryHandles[2] = Mfs_OpenLibrary("ORRLIB6.RES");
 
-  auto game = std::make_unique<GameState>();
   load_tables(MainLibrary());
-  Game = game.get();
-  if (load_player_game(*game) != 0) {
+  if (load_player_game(CreateCurrentGame()) != 0) {
     SetupSettings[kSetupHandOver] = 16384;
-    game.reset();
-    Game = nullptr;
+    DiscardCurrentGame();
     ScreenCode = 27;
   } else {
     ScreenCode = 11;
@@ -102,12 +101,16 @@ int frontend_main(int, char**) {
   file_exit();
   if (!save_settings()) ConsolePrintf("Could not write SETUP.CFG\n");
   if (Game) {
-    if (!save_current_game(*Game, Game->player_number()))
-      ShowMessageBox("FRONTEND", "The current game could not be saved; the previous save was kept.");
-    free_tables();
-    game.reset();
-    Game = nullptr;
+    // No screen runs any more: the console and the log carry the failure.
+    if (!save_current_game(*Game, Game->player_number())) {
+      const std::string text = base::strprintf("The game of player %d could not be saved; its previous save was kept.",
+                                               Game->player_number());
+      ConsolePrintf("%s\n", text.c_str());
+      log_error(text);
+    }
+    DiscardCurrentGame();
   }
+  free_tables();
   fg_setmode(old_mode);
   free_ini_paths();
   Mfs_Shutdown();
