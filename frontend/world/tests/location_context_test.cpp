@@ -21,30 +21,35 @@ void planet(Bytes& b, int i, const char* name, const char* star, const char* sta
   std::memcpy(p + 68, zone, std::strlen(zone));
 }
 
+// Loads the tables from a library with these planet and star records.
+void load_places(const Bytes& planets, const Bytes& stars) {
+  free_tables();
+  Mfs_Reset();
+  Mfs_SetCache(256);
+  mfs::LibraryWriter w(mfs::Layout::Long);
+  w.add("systems.idx", Bytes(kSystemsCount * kSystemsRecordSize));
+  w.add("power.idx", world_test::power_member());
+  w.add("items.idx", world_test::items_member());
+  w.add("weapons.idx", Bytes(kWeaponsCount * kWeaponsRecordSize));
+  w.add("planet.idx", planets);
+  w.add("star.idx", stars);
+  w.add("navdata.idx", world_test::nav_member());
+  w.add("message.idx", world_test::messages_member());
+  ASSERT_TRUE(w.write("PLACES.RES"));
+  ASSERT_EQ(load_tables(Mfs_OpenLibrary("PLACES.RES")), 0);
+}
+
 class Location : public world_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
     // Tables with named places: EARTH (DIREVOHQ) and MARS (MARSPORT, MARSBASE) at SOL.
-    free_tables();
-    Mfs_Reset();
-    Mfs_SetCache(256);
     Bytes planets = world_test::planet_member();
     planet(planets, 2, "EARTH", "SOL", "DIREVOHQ", "", "CORE");
     planet(planets, 3, "MARS", "SOL", "MARSPORT", "MARSBASE", "ARES");
     Bytes stars(kStarCount * kStarRecordSize);
     std::memcpy(stars.data() + 4 * kStarRecordSize, "SOL", 3);
-    mfs::LibraryWriter w(mfs::Layout::Long);
-    w.add("systems.idx", Bytes(kSystemsCount * kSystemsRecordSize));
-    w.add("power.idx", world_test::power_member());
-    w.add("items.idx", world_test::items_member());
-    w.add("weapons.idx", Bytes(kWeaponsCount * kWeaponsRecordSize));
-    w.add("planet.idx", planets);
-    w.add("star.idx", stars);
-    w.add("navdata.idx", world_test::nav_member());
-    w.add("message.idx", world_test::messages_member());
-    ASSERT_TRUE(w.write("PLACES.RES"));
-    ASSERT_EQ(load_tables(Mfs_OpenLibrary("PLACES.RES")), 0);
+    load_places(planets, stars);
     fe::ResetAppState();
     new_game(game_, 0);
     fe::Game = &game_;
@@ -68,6 +73,19 @@ TEST_F(Location, LaunchFromEarthMarksTheArrival) {
   EXPECT_EQ(game_.text(gs::kZoneName, gs::kZoneNameWidth), "COREZ");
   EXPECT_NE(game_.last_restock(2), restock_before);  // the market was brought up to date
   EXPECT_EQ(fe::NavLocation, "EARTH");
+}
+
+TEST_F(Location, AFullZoneTextStaysInsideItsField) {
+  // A 9-character zone text plus "Z" is longer than the 9-byte field: it is cut, and the next field keeps its byte.
+  Bytes planets = world_test::planet_member();
+  planet(planets, 2, "EARTH", "SOL", "DIREVOHQ", "", "NINECHARS");
+  load_places(planets, Bytes(kStarCount * kStarRecordSize));
+  game_.set_u8(gs::kZoneName + gs::kZoneNameWidth, 0x5A);
+  fe::ScreenCode = 1;
+  game_.set_text(gs::kLocationName, gs::kLocationNameWidth, "");
+  fe::prepare_location_context();
+  EXPECT_EQ(game_.text(gs::kZoneName, gs::kZoneNameWidth), "NINECHAR");
+  EXPECT_EQ(game_.u8(gs::kZoneName + gs::kZoneNameWidth), 0x5A);
 }
 
 TEST_F(Location, StartLocationAtAStarbaseAndTheCommlinkTarget) {
