@@ -130,6 +130,11 @@ TEST_F(Loop, StartMenuAsksForALocationOnlyForLowerCaseLetters) {
   EXPECT_EQ(StartArgs.entries[0], "FRONTEND.EXE");
   EXPECT_EQ(StartArgs.entries[1], "-dvega");
   EXPECT_EQ(platform::fg_fullscreen(), 1);
+  // f at both prompts: the option asks for a location, the mode is full screen.
+  post_text("f Enter m a r s Enter f");
+  start_menu();
+  EXPECT_EQ(StartArgs.entries[1], "-fmars");
+  EXPECT_EQ(platform::fg_fullscreen(), 1);
   post_text("t Enter x");
   start_menu();
   EXPECT_EQ(StartArgs.entries[1], "-t");

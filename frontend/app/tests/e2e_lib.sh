@@ -1,0 +1,69 @@
+# Shared steps of the front-end's end-to-end scenarios (sourced).
+# e2e_init NAME FRONTEND DEMO_DIR OUT_DIR GAMEFILE: a fresh copy of the demo
+# data in a temporary folder; screenshots go to OUT_DIR/NAME.
+set -euo pipefail
+
+e2e_init() {
+  e2e_name=$1
+  frontend=$2
+  e2e_out=$4/$1
+  gamefile=$5
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cp -r "$3" "$work/data"
+  rm -f "$work/data/.stamp"
+  mkdir -p "$e2e_out"
+  rm -f "$e2e_out"/*.png
+  data=$work/data
+}
+
+fail() {
+  echo "$e2e_name: $*"
+  [ -f "$work/err.txt" ] && tail -20 "$work/err.txt"
+  exit 1
+}
+
+# e2e_run EXPECTED_CODE [ENV=VALUE ...] < script: runs the front-end headless
+# from the script; the transcript of the run is $work/transcript.txt.
+e2e_run() {
+  local expect=$1
+  shift
+  cat >"$work/script.txt"
+  rm -f "$work/transcript.txt"
+  local code=0
+  (cd "$data" && env ORR_DRIVE_D="$data" ORR_BACKEND=headless ORR_SCRIPT="$work/script.txt" ORR_SHOTS="$e2e_out" \
+    ORR_TRANSCRIPT="$work/transcript.txt" ORR_TRACE_TEXT=1 "$@" "$frontend" >"$work/out.txt" 2>"$work/err.txt") ||
+    code=$?
+  [ "$code" = "$expect" ] || fail "exit code $code, expected $expect"
+}
+
+# shown TEXT: the run printed exactly this text somewhere on the screen.
+shown() {
+  grep -q "^\[text\] [0-9-]*,[0-9-]* c[0-9]* $(printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g')\$" "$work/transcript.txt"
+}
+expect_shown() { shown "$1" || fail "\"$1\" was not shown"; }
+expect_not_shown() { ! shown "$1" || fail "\"$1\" was shown"; }
+expect_transcript() { grep -qF -- "$1" "$work/transcript.txt" || fail "no \"$1\" in the transcript"; }
+
+# setup_word N: settings word N of SETUP.CFG (signed 16-bit).
+setup_word() { od -An -j$((2 * $1)) -N2 -t d2 "$data/SETUP.CFG" | tr -d ' '; }
+
+# game_field PLAYER NAME: a named field of the player's current game.
+game_field() { "$gamefile" "$data/save/PLAYER$1.CMD" | sed -n "s/^$2=//p"; }
+
+# The start menu: an option line (empty for none), then the windowed mode.
+start_menu() {
+  if [ -n "${1:-}" ]; then echo "type $1"; fi
+  echo "key Enter"
+  echo "wait 20"
+  echo "key Enter"
+  echo "wait 300"
+}
+
+# Leaves a screen through the screen menu's first item (EXIT).
+menu_exit() {
+  echo "move 585 10"
+  echo "wait 300"
+  echo "click left 585 10"
+  echo "wait 100"
+}
