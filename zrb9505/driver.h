@@ -115,6 +115,17 @@ class DriverLock {
   Driver& d_;
 };
 
+// Runs f(driver) on the started driver of a handle with its lock held, or
+// returns started_driver's status.
+template <typename F>
+uint32_t with_started_driver(uint32_t handle, F f) {
+  uint32_t code;
+  Driver* d = started_driver(handle, &code);
+  if (!d) return code;
+  DriverLock lock(*d);
+  return f(*d);
+}
+
 // Output service (output.cpp).
 void start_output(Driver& d);         // mu held
 void service(Driver& d);              // mu held: refill completed buffers

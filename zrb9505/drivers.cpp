@@ -375,34 +375,28 @@ extern "C" uint32_t zrbDIGIAcquireDriver(uint32_t handle) {
 }
 
 extern "C" uint32_t zrbDIGIPauseOutput(uint32_t handle) {
-  uint32_t code;
   handle &= 0xFFFF;
   if (handle >= kDrivers) return status(kBadHandle, handle);
-  Driver* d = started_driver(handle, &code);
-  if (!d) return code;
-  DriverLock dl(*d);
-  ++d->pause_count;
-  return 0;
+  return with_started_driver(handle, [](Driver& d) {
+    ++d.pause_count;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbDIGIResumeOutput(uint32_t handle) {
-  uint32_t code;
   handle &= 0xFFFF;
   if (handle >= kDrivers) return status(kBadHandle, handle);
-  Driver* d = started_driver(handle, &code);
-  if (!d) return code;
-  DriverLock dl(*d);
-  if (d->pause_count > 0) --d->pause_count;
-  return 0;
+  return with_started_driver(handle, [](Driver& d) {
+    if (d.pause_count > 0) --d.pause_count;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbDIGISetActiveWindow(uint32_t handle, uint32_t window) {
-  uint32_t code;
-  Driver* d = started_driver(handle, &code);
-  if (!d) return code;
-  DriverLock dl(*d);
-  d->desc.notifyWindow = window;
-  return 0;
+  return with_started_driver(handle, [&](Driver& d) {
+    d.desc.notifyWindow = window;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbDIGIUserService(uint32_t handle) {

@@ -96,16 +96,21 @@ bool parse(Song& s) {
   return true;
 }
 
-Song* song_or(uint32_t handle, uint32_t* code) {
-  handle &= 0xFFFF;
-  Song* s = handle < kSongs ? g_songs[handle].get() : nullptr;
-  if (!s) *code = status(kBadHandle, handle);
-  return s;
-}
-
 void song_tick_cb(void* ctx) {
   uint32_t handle = uint32_t(reinterpret_cast<uintptr_t>(ctx));
   if (Song* s = song_slot(handle)) song_tick(*s, handle);
+}
+
+// The song exports' common start: under the MIDI lock, f(song, slot) for the
+// song in the handle's low 16 bits, or the bad-handle status. The lock is
+// re-entrant, so f may call other song exports.
+template <typename F>
+uint32_t with_song(uint32_t handle, F f) {
+  auto lock = timer::lock();
+  handle &= 0xFFFF;
+  Song* s = song_slot(handle);
+  if (!s) return status(kBadHandle, handle);
+  return f(*s, handle);
 }
 
 uint32_t location(const Song& s, uint32_t ticks, uint16_t* minutes, uint16_t* seconds, uint16_t* hundredths) {
@@ -217,43 +222,35 @@ extern "C" uint32_t zrbMIDIInitSong(MidiSongInit* init, uint16_t* handle) {
 }
 
 extern "C" uint32_t zrbMIDIUnInitSong(uint32_t handle) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  if (!song_or(handle, &code)) return code;
-  handle &= 0xFFFF;
-  stop_song_locked(handle);
-  release_song_instruments(handle);
-  g_songs[handle].reset();
-  return 0;
+  return with_song(handle, [](Song&, uint32_t h) {
+    stop_song_locked(h);
+    release_song_instruments(h);
+    g_songs[h].reset();
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIResetSong(uint32_t handle, uint32_t) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  handle &= 0xFFFF;
-  if (!(s->flags & kSongInit)) return status(kAlreadyInit, handle);
-  if (s->flags & kSongPlaying) release_channels(*s, handle);
-  if (!prepare_tracks(*s, handle)) return status(kNotInit, handle);
-  return 0;
+  return with_song(handle, [](Song& s, uint32_t h) {
+    if (!(s.flags & kSongInit)) return status(kAlreadyInit, h);
+    if (s.flags & kSongPlaying) release_channels(s, h);
+    if (!prepare_tracks(s, h)) return status(kNotInit, h);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIStartSong(uint32_t handle) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  handle &= 0xFFFF;
-  if (!(s->flags & kSongInit) || s->active.empty()) return status(kNotInit, handle);
-  if (s->flags & kSongPlaying) return 0;
-  uint16_t ev = 0xFFFF;
-  uint32_t r = timer::register_internal(s->rate, song_tick_cb, reinterpret_cast<void*>(uintptr_t(handle)), &ev);
-  if (r) return r;
-  timer::set_song_tag(ev, uint8_t(handle));
-  s->timer_event = ev;
-  s->flags |= kSongPlaying;
-  return 0;
+  return with_song(handle, [](Song& s, uint32_t h) {
+    if (!(s.flags & kSongInit) || s.active.empty()) return status(kNotInit, h);
+    if (s.flags & kSongPlaying) return 0u;
+    uint16_t ev = 0xFFFF;
+    uint32_t r = timer::register_internal(s.rate, song_tick_cb, reinterpret_cast<void*>(uintptr_t(h)), &ev);
+    if (r) return r;
+    timer::set_song_tag(ev, uint8_t(h));
+    s.timer_event = ev;
+    s.flags |= kSongPlaying;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIStopSong(uint32_t handle) {
@@ -268,193 +265,152 @@ extern "C" uint32_t zrbMIDIStopAllSongs(void) {
 }
 
 extern "C" uint32_t zrbMIDISongDone(uint32_t handle) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  return (s->flags & kSongPlaying) ? 0 : 1;
+  return with_song(handle, [](Song& s, uint32_t) { return (s.flags & kSongPlaying) ? 0u : 1u; });
 }
 
 extern "C" uint32_t zrbMIDIPauseSong(uint32_t handle, uint32_t flags) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  handle &= 0xFFFF;
-  if (s->flags & kSongPaused) return status(20, handle);
-  s->flags |= kSongPaused;
-  if (flags & 1) zrbMIDIMuteSong(handle);
-  return 0;
+  return with_song(handle, [&](Song& s, uint32_t h) {
+    if (s.flags & kSongPaused) return status(20, h);
+    s.flags |= kSongPaused;
+    if (flags & 1) zrbMIDIMuteSong(h);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIResumeSong(uint32_t handle) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  handle &= 0xFFFF;
-  if (!(s->flags & kSongPaused)) return status(21, handle);
-  s->flags &= uint16_t(~kSongPaused);
-  if (s->flags & kSongMuted) zrbMIDIUnMuteSong(handle);
-  return 0;
+  return with_song(handle, [](Song& s, uint32_t h) {
+    if (!(s.flags & kSongPaused)) return status(21, h);
+    s.flags &= uint16_t(~kSongPaused);
+    if (s.flags & kSongMuted) zrbMIDIUnMuteSong(h);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIMuteSong(uint32_t handle) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  s->flags |= kSongMuted;
-  apply_song_volume(*s, handle & 0xFFFF);
-  return 0;
+  return with_song(handle, [](Song& s, uint32_t h) {
+    s.flags |= kSongMuted;
+    apply_song_volume(s, h);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIUnMuteSong(uint32_t handle) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  s->flags &= uint16_t(~kSongMuted);
-  apply_song_volume(*s, handle & 0xFFFF);
-  return 0;
+  return with_song(handle, [](Song& s, uint32_t h) {
+    s.flags &= uint16_t(~kSongMuted);
+    apply_song_volume(s, h);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDISetSongVolume(uint32_t handle, uint32_t volume) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  s->volume = volume > 127 ? 127 : volume;
-  apply_song_volume(*s, handle & 0xFFFF);
-  return 0;
+  return with_song(handle, [&](Song& s, uint32_t h) {
+    s.volume = volume > 127 ? 127 : volume;
+    apply_song_volume(s, h);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIGetSongVolume(uint32_t handle) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  return s->volume;
+  return with_song(handle, [](Song& s, uint32_t) { return s.volume; });
 }
 
 extern "C" uint32_t zrbMIDIFadeSong(uint32_t handle, uint32_t mode, uint32_t time, uint32_t from, uint32_t to,
                                     uint32_t interval) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  handle &= 0xFFFF;
-  from = from > 127 ? 127 : from;
-  to = to > 127 ? 127 : to;
-  // Ticks of the fade: time (hundredths) at the song's rate, in 64 bits.
-  uint64_t per = 6553600 / s->rate;
-  uint64_t e = uint64_t(time) * 65536 / per;
-  if (e > 0xFFFF) e = 0xFFFF;
-  if (e == 0) {
-    s->fading = false;
-    if (mode == 4) {
-      if (stop_song_locked(handle) == 0) song_ended(*s, handle);
-    } else {
-      zrbMIDISetSongVolume(handle, to);
+  return with_song(handle, [&](Song& s, uint32_t h) {
+    from = from > 127 ? 127 : from;
+    to = to > 127 ? 127 : to;
+    // Ticks of the fade: time (hundredths) at the song's rate, in 64 bits.
+    uint64_t per = 6553600 / s.rate;
+    uint64_t e = uint64_t(time) * 65536 / per;
+    if (e > 0xFFFF) e = 0xFFFF;
+    if (e == 0) {
+      s.fading = false;
+      if (mode == 4) {
+        if (stop_song_locked(h) == 0) song_ended(s, h);
+      } else {
+        zrbMIDISetSongVolume(h, to);
+      }
+      return 0u;
     }
-    return 0;
-  }
-  zrbMIDISetSongVolume(handle, from);
-  int64_t diff = mode == 1 ? int64_t(to) - int64_t(from) : int64_t(from) - int64_t(to);
-  s->fade_step = diff * 65536 / int64_t(e);
-  s->fade_volume = int64_t(from) * 65536;
-  s->fade_mode = mode;
-  s->fade_left = uint32_t(e);
-  s->fade_interval = interval ? interval : 1;
-  s->fade_countdown = s->fade_interval;
-  s->fade_target = to;
-  s->fading = true;
-  return 0;
+    zrbMIDISetSongVolume(h, from);
+    int64_t diff = mode == 1 ? int64_t(to) - int64_t(from) : int64_t(from) - int64_t(to);
+    s.fade_step = diff * 65536 / int64_t(e);
+    s.fade_volume = int64_t(from) * 65536;
+    s.fade_mode = mode;
+    s.fade_left = uint32_t(e);
+    s.fade_interval = interval ? interval : 1;
+    s.fade_countdown = s.fade_interval;
+    s.fade_target = to;
+    s.fading = true;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDISongAlterTempo(uint32_t handle, uint32_t percent) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  handle &= 0xFFFF;
-  if (!(s->flags & kSongPlaying)) return status(kBadHandle, handle);
-  uint64_t rate = uint64_t(percent) * 65536 / 100 * s->rate / 65536;
-  if (rate < 1) rate = 1;
-  if (rate > 1000) rate = 1000;  // the timer's highest rate
-  return zrbTIMERAlterEventRate(s->timer_event, uint32_t(rate));
+  return with_song(handle, [&](Song& s, uint32_t h) {
+    if (!(s.flags & kSongPlaying)) return status(kBadHandle, h);
+    uint64_t rate = uint64_t(percent) * 65536 / 100 * s.rate / 65536;
+    if (rate < 1) rate = 1;
+    if (rate > 1000) rate = 1000;  // the timer's highest rate
+    return zrbTIMERAlterEventRate(s.timer_event, uint32_t(rate));
+  });
 }
 
 extern "C" uint32_t zrbMIDIBranchToSongID(uint32_t handle, uint32_t id) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  handle &= 0xFFFF;
-  if (!(s->flags & kSongPlaying)) return 0;
-  std::vector<uint32_t> active = s->active;
-  for (uint32_t t : active)
-    for (const Branch& b : s->tracks[t].branches)
-      if (b.id == uint16_t(id | 0x8000)) {
-        branch_track(*s, handle, t, b.target);
-        break;
-      }
-  return 0;
+  return with_song(handle, [&](Song& s, uint32_t h) {
+    if (!(s.flags & kSongPlaying)) return 0u;
+    std::vector<uint32_t> active = s.active;
+    for (uint32_t t : active)
+      for (const Branch& b : s.tracks[t].branches)
+        if (b.id == uint16_t(id | 0x8000)) {
+          branch_track(s, h, t, b.target);
+          break;
+        }
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIBranchToTrackID(uint32_t handle, uint32_t track_id, uint32_t id) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  handle &= 0xFFFF;
-  if (!(s->flags & kSongPlaying)) return 0;
-  std::vector<uint32_t> active = s->active;
-  for (uint32_t t : active) {
-    if (s->tracks[t].id != uint16_t(track_id)) continue;
-    for (const Branch& b : s->tracks[t].branches)
-      if (b.id == uint16_t(id | 0x8000)) {
-        branch_track(*s, handle, t, b.target);
-        break;
-      }
-  }
-  return 0;
+  return with_song(handle, [&](Song& s, uint32_t h) {
+    if (!(s.flags & kSongPlaying)) return 0u;
+    std::vector<uint32_t> active = s.active;
+    for (uint32_t t : active) {
+      if (s.tracks[t].id != uint16_t(track_id)) continue;
+      for (const Branch& b : s.tracks[t].branches)
+        if (b.id == uint16_t(id | 0x8000)) {
+          branch_track(s, h, t, b.target);
+          break;
+        }
+    }
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIRegisterTriggerFunction(uint32_t handle, MidiTriggerCallback function) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  s->trigger = function;
-  return 0;
+  return with_song(handle, [&](Song& s, uint32_t) {
+    s.trigger = function;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIGetSongLocation(uint32_t handle, uint16_t* minutes, uint16_t* seconds,
                                            uint16_t* hundredths) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  return location(*s, s->ticks, minutes, seconds, hundredths);
+  return with_song(handle,
+                   [&](Song& s, uint32_t) { return location(s, s.ticks, minutes, seconds, hundredths); });
 }
 
 extern "C" uint32_t zrbMIDIGetTrackLocation(uint32_t handle, uint32_t track_id, uint16_t* minutes,
                                             uint16_t* seconds, uint16_t* hundredths) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  for (const Track& t : s->tracks)
-    if (t.id == uint16_t(track_id)) return location(*s, t.ticks, minutes, seconds, hundredths);
-  return status(kBadHandle, track_id);
+  return with_song(handle, [&](Song& s, uint32_t) {
+    for (const Track& t : s.tracks)
+      if (t.id == uint16_t(track_id)) return location(s, t.ticks, minutes, seconds, hundredths);
+    return status(kBadHandle, track_id);
+  });
 }
 
 extern "C" uint32_t zrbMIDISetActiveWindow(uint32_t handle, uint32_t window) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  Song* s = song_or(handle, &code);
-  if (!s) return code;
-  s->window = window;
-  return 0;
+  return with_song(handle, [&](Song& s, uint32_t) {
+    s.window = window;
+    return 0u;
+  });
 }

@@ -84,6 +84,21 @@ DriverSlot* live_driver(uint32_t handle, uint32_t* code) {
 
 uint32_t master_volume() { return sys().master; }
 
+namespace {
+
+// The driver exports' common start: under the MIDI lock, f(slot, index) for
+// the initialised driver in the handle's low 16 bits, or live_driver's status.
+template <typename F>
+uint32_t with_driver(uint32_t handle, F f) {
+  auto lock = timer::lock();
+  uint32_t code = 0;
+  DriverSlot* d = live_driver(handle, &code);
+  if (!d) return code;
+  return f(*d, handle & 0xFFFF);
+}
+
+}  // namespace
+
 ChannelEntry* DriverSlot::entry(uint8_t channel) {
   for (ChannelEntry& e : channels)
     if (e.channel == channel || (channel == kPercussion && e.channel == 255)) return &e;
@@ -236,55 +251,43 @@ extern "C" uint32_t zrbMIDIInitDriver(MidiDriverDesc* desc, uint16_t* handle) {
 }
 
 extern "C" uint32_t zrbMIDIUnInitDriver(uint32_t driver) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  DriverSlot* d = live_driver(driver, &code);
-  if (!d) return code;
-  if (--d->use_count == 0) close_slot(driver & 0xFFFF);
-  return 0;
+  return with_driver(driver, [](DriverSlot& d, uint32_t h) {
+    if (--d.use_count == 0) close_slot(h);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDIResetDriver(uint32_t driver) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  DriverSlot* d = live_driver(driver, &code);
-  if (!d) return code;
-  for (const ChannelEntry& e : d->channels) {
-    if (e.channel == 255) continue;
-    uint8_t st = uint8_t(0xB0 | e.channel);
-    driver_send(driver & 0xFFFF, st, 0x7B, 0, 3);
-    driver_send(driver & 0xFFFF, st, 0x07, 0, 3);
-    driver_send(driver & 0xFFFF, st, 0x79, 0, 3);
-  }
-  return 0;
+  return with_driver(driver, [](DriverSlot& d, uint32_t h) {
+    for (const ChannelEntry& e : d.channels) {
+      if (e.channel == 255) continue;
+      uint8_t st = uint8_t(0xB0 | e.channel);
+      driver_send(h, st, 0x7B, 0, 3);
+      driver_send(h, st, 0x07, 0, 3);
+      driver_send(h, st, 0x79, 0, 3);
+    }
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDISendMIDIEvent(uint32_t driver, uint32_t st, uint32_t d1, uint32_t d2, uint32_t length) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  DriverSlot* d = live_driver(driver, &code);
-  if (!d) return code;
-  if (length < 1 || length > 3) return status(kInvalidData);
-  driver_send(driver & 0xFFFF, uint8_t(st), uint8_t(d1 & 0x7F), uint8_t(d2 & 0x7F), length);
-  return 0;
+  return with_driver(driver, [&](DriverSlot&, uint32_t h) {
+    if (length < 1 || length > 3) return status(kInvalidData);
+    driver_send(h, uint8_t(st), uint8_t(d1 & 0x7F), uint8_t(d2 & 0x7F), length);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDISendMIDIData(uint32_t driver, const void* data, uint32_t length) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  DriverSlot* d = live_driver(driver, &code);
-  if (!d) return code;
-  if (!data && length) return status(kNullPointer);
-  if (!d->released) d->port->send_data(static_cast<const uint8_t*>(data), length);
-  return 0;
+  return with_driver(driver, [&](DriverSlot& d, uint32_t) {
+    if (!data && length) return status(kNullPointer);
+    if (!d.released) d.port->send_data(static_cast<const uint8_t*>(data), length);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbMIDISetInsData(uint32_t driver, const void* data, uint32_t value) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  DriverSlot* d = live_driver(driver, &code);
-  if (!d) return code;
-  return d->port->set_ins_data(data, value);
+  return with_driver(driver, [&](DriverSlot& d, uint32_t) { return d.port->set_ins_data(data, value); });
 }
 
 extern "C" uint32_t zrbMIDIReleaseDrivers(void) {
@@ -329,11 +332,9 @@ extern "C" uint32_t zrbMIDISetMasterVolume(uint32_t volume) {
 }
 
 extern "C" uint32_t zrbMIDISetDriverVolume(uint32_t driver, uint32_t volume) {
-  auto lock = timer::lock();
-  uint32_t code = 0;
-  DriverSlot* d = live_driver(driver, &code);
-  if (!d) return code;
-  for (ChannelEntry& e : d->channels) e.driver_volume = uint8_t(volume > 127 ? 127 : volume);
-  apply_all_song_volumes();
-  return 0;
+  return with_driver(driver, [&](DriverSlot& d, uint32_t) {
+    for (ChannelEntry& e : d.channels) e.driver_volume = uint8_t(volume > 127 ? 127 : volume);
+    apply_all_song_volumes();
+    return 0u;
+  });
 }

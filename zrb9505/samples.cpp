@@ -1,5 +1,6 @@
 // Sample slots, handles and the sample exports.
 #include <cstring>
+#include <utility>
 
 #include "zrb9505/driver.h"
 #include "zrb9505/host.h"
@@ -68,13 +69,11 @@ DigiSampleDesc* resolve(uint32_t drv, uint32_t handle, uint32_t* code) {
 
 template <typename F>
 uint32_t with_sample(uint32_t drv, uint32_t handle, F f) {
-  uint32_t code;
-  Driver* d = started_driver(drv, &code);
-  if (!d) return code;
-  DriverLock lock(*d);
-  DigiSampleDesc* s = resolve(drv, handle, &code);
-  if (!s) return code;
-  return f(*s);
+  return with_started_driver(drv, [&](Driver&) -> uint32_t {
+    uint32_t code;
+    DigiSampleDesc* s = resolve(drv, handle, &code);
+    return s ? f(*s) : code;
+  });
 }
 
 }  // namespace
@@ -148,14 +147,12 @@ void stop_all_locked(Driver& d) {
 using namespace zrb;
 
 extern "C" uint32_t zrbDIGIStartSample(uint32_t drv, DigiSampleDesc* desc, uint16_t* handle) {
-  uint32_t code;
-  Driver* d = started_driver(drv, &code);
-  if (!d) return code;
-  if (!desc) return status(kNullPointer);
   // Holding the lock keeps any mixing pass out while the list changes.
-  DriverLock lock(*d);
-  if (!d->started) return status(kDriverNotInit, drv & 0xFFFF);
-  return start_sample_locked(*d, desc, handle);
+  return with_started_driver(drv, [&](Driver& d) {
+    if (!desc) return status(kNullPointer);
+    if (!d.started) return status(kDriverNotInit, drv & 0xFFFF);
+    return start_sample_locked(d, desc, handle);
+  });
 }
 
 extern "C" uint32_t zrbDIGIStopSample(uint32_t drv, uint32_t handle) {
@@ -170,20 +167,14 @@ extern "C" uint32_t zrbDIGIStopSample(uint32_t drv, uint32_t handle) {
 extern "C" uint32_t zrbDIGIStopAllSamples(uint32_t drv) {
   drv &= 0xFFFF;
   if (drv >= kDrivers) return status(kBadHandle, drv);
-  uint32_t code;
-  Driver* d = started_driver(drv, &code);
-  if (!d) return code;
-  DriverLock lock(*d);
-  stop_all_locked(*d);
-  return 0;
+  return with_started_driver(drv, [](Driver& d) {
+    stop_all_locked(d);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbDIGISetSampleVolume(uint32_t drv, uint32_t handle, uint32_t volume) {
-  return with_sample(drv, handle, [&](DigiSampleDesc& s) {
-    uint32_t old = s.volume;
-    s.volume = volume;
-    return old;
-  });
+  return with_sample(drv, handle, [&](DigiSampleDesc& s) { return std::exchange(s.volume, volume); });
 }
 
 extern "C" uint32_t zrbDIGIGetSampleVolume(uint32_t drv, uint32_t handle) {
@@ -191,11 +182,7 @@ extern "C" uint32_t zrbDIGIGetSampleVolume(uint32_t drv, uint32_t handle) {
 }
 
 extern "C" uint32_t zrbDIGISetPanLocation(uint32_t drv, uint32_t handle, uint32_t pan) {
-  return with_sample(drv, handle, [&](DigiSampleDesc& s) {
-    uint32_t old = s.pan;
-    s.pan = pan & 0xFFFF;
-    return old;
-  });
+  return with_sample(drv, handle, [&](DigiSampleDesc& s) { return std::exchange(s.pan, pan & 0xFFFF); });
 }
 
 extern "C" uint32_t zrbDIGIGetPanLocation(uint32_t drv, uint32_t handle) {
@@ -205,11 +192,7 @@ extern "C" uint32_t zrbDIGIGetPanLocation(uint32_t drv, uint32_t handle) {
 extern "C" uint32_t zrbDIGISetSampleRate(uint32_t drv, uint32_t handle, uint32_t rate) {
   // A rate of 0 would never advance the data.
   if ((rate & 0xFFFF) == 0) return status(kInvalidData);
-  return with_sample(drv, handle, [&](DigiSampleDesc& s) {
-    uint32_t old = s.rate;
-    s.rate = rate & 0xFFFF;
-    return old;
-  });
+  return with_sample(drv, handle, [&](DigiSampleDesc& s) { return std::exchange(s.rate, rate & 0xFFFF); });
 }
 
 extern "C" uint32_t zrbDIGIGetSampleRate(uint32_t drv, uint32_t handle) {
@@ -232,20 +215,14 @@ extern "C" uint32_t zrbDIGIGetBytesProcessed(uint32_t drv, uint32_t handle) {
 }
 
 extern "C" uint32_t zrbDIGISampleDone(uint32_t drv, uint32_t handle) {
-  uint32_t code;
-  Driver* d = started_driver(drv, &code);
-  if (!d) return code;
-  DriverLock lock(*d);
-  DigiSampleDesc* s = find_any(*d, handle & 0xFFFF);
-  return (s && (s->flags & ZRB_SAMPLE_IN_USE)) ? 0 : 1;
+  return with_started_driver(drv, [&](Driver& d) {
+    DigiSampleDesc* s = find_any(d, handle & 0xFFFF);
+    return (s && (s->flags & ZRB_SAMPLE_IN_USE)) ? 0u : 1u;
+  });
 }
 
 extern "C" uint32_t zrbDIGISamplesPlaying(uint32_t drv) {
-  uint32_t code;
-  Driver* d = started_driver(drv, &code);
-  if (!d) return code;
-  DriverLock lock(*d);
-  return d->counted_last_pass + d->started_since_pass;
+  return with_started_driver(drv, [](Driver& d) { return d.counted_last_pass + d.started_since_pass; });
 }
 
 extern "C" DigiSampleDesc* zrbDIGIGetSamplePointer(uint32_t drv, uint32_t handle) {
@@ -257,15 +234,13 @@ extern "C" DigiSampleDesc* zrbDIGIGetSamplePointer(uint32_t drv, uint32_t handle
 }
 
 extern "C" uint32_t zrbDIGIResolveHandle(uint32_t drv, uint32_t handle, uint16_t* slot) {
-  uint32_t code;
-  Driver* d = started_driver(drv, &code);
-  if (!d) return code;
-  if (!slot) return status(kNullPointer);
-  DriverLock lock(*d);
-  DigiSampleDesc* s = find_sample(*d, handle & 0xFFFF);
-  if (!s) return status(kBadHandle, handle);
-  *slot = uint16_t(s - d->slots);
-  return 0;
+  return with_started_driver(drv, [&](Driver& d) {
+    if (!slot) return status(kNullPointer);
+    DigiSampleDesc* s = find_sample(d, handle & 0xFFFF);
+    if (!s) return status(kBadHandle, handle);
+    *slot = uint16_t(s - d.slots);
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbDIGISetMasterVolume(uint32_t, uint32_t volume) {

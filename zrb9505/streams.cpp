@@ -82,15 +82,13 @@ uint32_t start_stream_sample(Driver& d, StreamSlot& st, const DigiStreamBuffer* 
 // Runs f on a stream slot in use with the driver locked.
 template <typename F>
 uint32_t with_stream(uint32_t drv, uint32_t index, F f) {
-  uint32_t code;
-  Driver* d = started_driver(drv, &code);
-  if (!d) return code;
-  index &= 0xFFFF;
-  if (index >= kStreamSlots) return status(kBadHandle, index);
-  DriverLock lock(*d);
-  StreamSlot& st = d->streams[index];
-  if (!(st.flags & kStreamInUse)) return status(kBadHandle, index);
-  return f(*d, st, index);
+  return with_started_driver(drv, [&](Driver& d) -> uint32_t {
+    index &= 0xFFFF;
+    if (index >= kStreamSlots) return status(kBadHandle, index);
+    StreamSlot& st = d.streams[index];
+    if (!(st.flags & kStreamInUse)) return status(kBadHandle, index);
+    return f(d, st, index);
+  });
 }
 
 }  // namespace
@@ -99,27 +97,25 @@ uint32_t with_stream(uint32_t drv, uint32_t index, F f) {
 using namespace zrb;
 
 extern "C" uint32_t zrbDIGIStreamAcquire(uint32_t drv, DigiStreamDesc* desc, uint16_t* index) {
-  uint32_t code;
-  Driver* d = started_driver(drv, &code);
-  if (!d) return code;
-  if (!desc) return status(kNullPointer);
-  if (!index) return status(kNullPointer, 1);
-  DriverLock lock(*d);
-  for (uint32_t i = 0; i < kStreamSlots; ++i) {
-    StreamSlot& st = d->streams[i];
-    if (st.flags & kStreamInUse) continue;
-    st = StreamSlot{};
-    st.flags = kStreamInUse | (desc->flags & (kStreamAutostart | kStreamKeep));
-    st.window = desc->notifyWindow;
-    st.templ = desc->sample;
-    st.templ.onEnd = stream_on_end;
-    st.templ.onDone = stream_on_done;
-    st.buffer_done = desc->bufferDone;
-    st.stream_done = desc->streamDone;
-    *index = uint16_t(i);
-    return 0;
-  }
-  return status(kFullSlots, kFullSlots);
+  return with_started_driver(drv, [&](Driver& d) {
+    if (!desc) return status(kNullPointer);
+    if (!index) return status(kNullPointer, 1);
+    for (uint32_t i = 0; i < kStreamSlots; ++i) {
+      StreamSlot& st = d.streams[i];
+      if (st.flags & kStreamInUse) continue;
+      st = StreamSlot{};
+      st.flags = kStreamInUse | (desc->flags & (kStreamAutostart | kStreamKeep));
+      st.window = desc->notifyWindow;
+      st.templ = desc->sample;
+      st.templ.onEnd = stream_on_end;
+      st.templ.onDone = stream_on_done;
+      st.buffer_done = desc->bufferDone;
+      st.stream_done = desc->streamDone;
+      *index = uint16_t(i);
+      return 0u;
+    }
+    return status(kFullSlots, kFullSlots);
+  });
 }
 
 extern "C" uint32_t zrbDIGIStreamRelease(uint32_t drv, uint32_t index) {

@@ -165,6 +165,19 @@ uint32_t add_event(uint32_t rate, ZrbTimerCallback client, InternalFn internal, 
   return 0;
 }
 
+// The event exports' common start: under the timer lock, f(state, slot) for
+// the slot in the index's low 16 bits; kNotInit before the timer starts and
+// kBadHandle past the slots.
+template <typename F>
+uint32_t with_event(uint32_t index, F f) {
+  State& s = st();
+  std::lock_guard lock(s.mu);
+  index &= 0xFFFF;
+  if (!s.started) return status(kNotInit);
+  if (index >= kSlots) return status(kBadHandle, index);
+  return f(s, index);
+}
+
 }  // namespace
 
 uint32_t register_internal(uint32_t rate, InternalFn fn, void* ctx, uint16_t* index) {
@@ -249,69 +262,54 @@ extern "C" uint32_t zrbTIMERRegisterEvent(uint32_t rate, ZrbTimerCallback callba
 }
 
 extern "C" uint32_t zrbTIMERAlterEventRate(uint32_t index, uint32_t rate) {
-  State& s = st();
-  std::lock_guard lock(s.mu);
-  index &= 0xFFFF;
-  if (!s.started) return status(kNotInit);
-  if (index >= kSlots) return status(kBadHandle, index);
-  if (!s.events[index].used) return status(kBadHandle);
-  if (!rate_ok(rate)) return status(kInvalidData);
-  s.events[index].rate = uint16_t(rate);
-  if (1000 / rate < s.period) {
-    s.period = 1000 / rate;
-    reprogram(s);
-  }
-  recompute_steps(s);
-  for (Event& e : s.events) e.acc = 0;
-  return 0;
+  return with_event(index, [&](State& s, uint32_t i) {
+    if (!s.events[i].used) return status(kBadHandle);
+    if (!rate_ok(rate)) return status(kInvalidData);
+    s.events[i].rate = uint16_t(rate);
+    if (1000 / rate < s.period) {
+      s.period = 1000 / rate;
+      reprogram(s);
+    }
+    recompute_steps(s);
+    for (Event& e : s.events) e.acc = 0;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbTIMERRemoveEvent(uint32_t index) {
-  State& s = st();
-  std::lock_guard lock(s.mu);
-  index &= 0xFFFF;
-  if (!s.started) return status(kNotInit);
-  if (index >= kSlots) return status(kBadHandle, index);
-  s.events[index] = Event{};
-  uint32_t highest = 0;
-  for (const Event& e : s.events)
-    if (e.used && e.rate > highest) highest = e.rate;
-  s.period = highest ? 1000 / highest : 1000;
-  reprogram(s);
-  recompute_steps(s);
-  for (Event& e : s.events) e.acc = 0;
-  return 0;
+  return with_event(index, [](State& s, uint32_t i) {
+    s.events[i] = Event{};
+    uint32_t highest = 0;
+    for (const Event& e : s.events)
+      if (e.used && e.rate > highest) highest = e.rate;
+    s.period = highest ? 1000 / highest : 1000;
+    reprogram(s);
+    recompute_steps(s);
+    for (Event& e : s.events) e.acc = 0;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbTIMERGetEventRate(uint32_t index, uint16_t* rate) {
-  State& s = st();
-  std::lock_guard lock(s.mu);
-  index &= 0xFFFF;
-  if (!s.started) return status(kNotInit);
-  if (index >= kSlots) return status(kBadHandle, index);
-  if (!rate) return status(kNullPointer, 1);
-  *rate = s.events[index].rate;
-  return 0;
+  return with_event(index, [&](State& s, uint32_t i) {
+    if (!rate) return status(kNullPointer, 1);
+    *rate = s.events[i].rate;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbTIMERPauseEvent(uint32_t index) {
-  State& s = st();
-  std::lock_guard lock(s.mu);
-  index &= 0xFFFF;
-  if (!s.started) return status(kNotInit);
-  if (index >= kSlots) return status(kBadHandle, index);
-  ++s.events[index].pauses;
-  return 0;
+  return with_event(index, [](State& s, uint32_t i) {
+    ++s.events[i].pauses;
+    return 0u;
+  });
 }
 
 extern "C" uint32_t zrbTIMERResumeEvent(uint32_t index) {
-  State& s = st();
-  std::lock_guard lock(s.mu);
-  index &= 0xFFFF;
-  if (!s.started) return status(kNotInit);
-  if (index >= kSlots) return status(kBadHandle, index);
-  if (s.events[index].pauses > 0) --s.events[index].pauses;
-  return 0;
+  return with_event(index, [](State& s, uint32_t i) {
+    if (s.events[i].pauses > 0) --s.events[i].pauses;
+    return 0u;
+  });
 }
 
 extern "C" void TimerProc(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
