@@ -164,16 +164,6 @@ bool jump(Song& s, uint32_t handle, uint32_t t, uint64_t target) {
   return true;
 }
 
-void branch_song(Song& s, uint32_t handle, uint16_t id) {
-  std::vector<uint32_t> active = s.active;
-  for (uint32_t t : active)
-    for (const Branch& b : s.tracks[t].branches)
-      if (b.id == uint16_t(id | 0x8000)) {
-        branch_track(s, handle, t, b.target);
-        break;
-      }
-}
-
 void controller(Song& s, uint32_t handle, uint32_t t, uint8_t c, uint8_t v) {
   Track& tr = s.tracks[t];
   switch (c) {
@@ -189,15 +179,10 @@ void controller(Song& s, uint32_t handle, uint32_t t, uint8_t c, uint8_t v) {
       if (tr.channel != kPercussion) send(tr, 0xB0, 7, uint8_t(out), 3);
       return;
     }
-    case 103:
+    case 103:  // 115 sets every branch state
+    case 104:  // 115 clears every branch state
       if (v == 115)
-        std::fill(std::begin(tr.branch_state), std::end(tr.branch_state), 255u);
-      else
-        tr.branch_state[v & 3] &= ~1u;
-      return;
-    case 104:
-      if (v == 115)
-        std::fill(std::begin(tr.branch_state), std::end(tr.branch_state), 0u);
+        std::fill(std::begin(tr.branch_state), std::end(tr.branch_state), c == 103 ? 255u : 0u);
       else
         tr.branch_state[v & 3] &= ~1u;
       return;
@@ -467,6 +452,19 @@ void apply_song_volume(Song& s, uint32_t) {
 
 void branch_track(Song& s, uint32_t handle, uint32_t t, uint32_t target) {
   if (!jump(s, handle, t, target)) end_track(s, handle, t);
+}
+
+void branch_song(Song& s, uint32_t handle, uint16_t id, int32_t track_id) {
+  // A branch may end tracks, which changes the active list.
+  std::vector<uint32_t> active = s.active;
+  for (uint32_t t : active) {
+    if (track_id >= 0 && s.tracks[t].id != uint16_t(track_id)) continue;
+    for (const Branch& b : s.tracks[t].branches)
+      if (b.id == uint16_t(id | 0x8000)) {
+        branch_track(s, handle, t, b.target);
+        break;
+      }
+  }
 }
 
 void song_ended(Song& s, uint32_t handle) {

@@ -358,30 +358,14 @@ extern "C" uint32_t zrbMIDISongAlterTempo(uint32_t handle, uint32_t percent) {
 
 extern "C" uint32_t zrbMIDIBranchToSongID(uint32_t handle, uint32_t id) {
   return with_song(handle, [&](Song& s, uint32_t h) {
-    if (!(s.flags & kSongPlaying)) return 0u;
-    std::vector<uint32_t> active = s.active;
-    for (uint32_t t : active)
-      for (const Branch& b : s.tracks[t].branches)
-        if (b.id == uint16_t(id | 0x8000)) {
-          branch_track(s, h, t, b.target);
-          break;
-        }
+    if (s.flags & kSongPlaying) branch_song(s, h, uint16_t(id));
     return 0u;
   });
 }
 
 extern "C" uint32_t zrbMIDIBranchToTrackID(uint32_t handle, uint32_t track_id, uint32_t id) {
   return with_song(handle, [&](Song& s, uint32_t h) {
-    if (!(s.flags & kSongPlaying)) return 0u;
-    std::vector<uint32_t> active = s.active;
-    for (uint32_t t : active) {
-      if (s.tracks[t].id != uint16_t(track_id)) continue;
-      for (const Branch& b : s.tracks[t].branches)
-        if (b.id == uint16_t(id | 0x8000)) {
-          branch_track(s, h, t, b.target);
-          break;
-        }
-    }
+    if (s.flags & kSongPlaying) branch_song(s, h, uint16_t(id), int32_t(uint16_t(track_id)));
     return 0u;
   });
 }

@@ -112,6 +112,9 @@ void end_pending_notes(Song& s, int32_t driver, uint8_t channel);
 void release_channels(Song& s, uint32_t handle);
 uint32_t stop_song_locked(uint32_t handle);
 void branch_track(Song& s, uint32_t handle, uint32_t t, uint32_t target);
+// Active tracks (only those of track_id when it is 0 or more) that hold a
+// branch of this id take it.
+void branch_song(Song& s, uint32_t handle, uint16_t id, int32_t track_id = -1);
 void song_ended(Song& s, uint32_t handle);
 uint32_t scaled_volume(uint32_t v, uint32_t song_volume, uint32_t driver_volume);
 

@@ -101,6 +101,12 @@ class MidiDigital : public zt::Library {
       if (!(s->flags & ZRB_SAMPLE_STOPPED)) out.push_back(*s);
     return out;
   }
+  // How many of them are melodic voices of digital driver h.
+  size_t melodic(uint16_t h) {
+    size_t n = 0;
+    for (const DigiSampleDesc& s : sounding()) n += s.id == (0x4D490000u | h);
+    return n;
+  }
   // Loads every instrument through a song whose track uses them.
   void load_all(uint16_t kind) {
     zrb::images::SongSpec spec;
@@ -183,26 +189,16 @@ TEST_F(MidiDigital, PercussionVolumeAndPan) {
 TEST_F(MidiDigital, VoiceLimitAndFullSlotTable) {
   uint16_t h = start(ZRB_MIDI_DIGITAL);
   load_all(ZRB_MIDI_DIGITAL);
-  auto melodic = [&] {
-    size_t n = 0;
-    for (const DigiSampleDesc& s : sounding()) n += s.id == (0x4D490000u | h);
-    return n;
-  };
   // The voice limit is 4: a fifth note stops a voice first.
   for (uint8_t n = 60; n < 65; ++n) ASSERT_EQ(zrbMIDISendMIDIEvent(h, 0x90, n, 100, 3), 0u);
-  EXPECT_EQ(melodic(), 4u);
+  EXPECT_EQ(melodic(h), 4u);
 }
 
 TEST_F(MidiDigital, ANoteThatCannotStartTakesNoVoice) {
   uint16_t h = start(ZRB_MIDI_DIGITAL);
   load_all(ZRB_MIDI_DIGITAL);
-  auto melodic = [&] {
-    size_t n = 0;
-    for (const DigiSampleDesc& s : sounding()) n += s.id == (0x4D490000u | h);
-    return n;
-  };
   for (uint8_t n = 60; n < 63; ++n) ASSERT_EQ(zrbMIDISendMIDIEvent(h, 0x90, n, 100, 3), 0u);
-  EXPECT_EQ(melodic(), 3u);
+  EXPECT_EQ(melodic(h), 3u);
   // Take every remaining sample slot of the output: a note cannot start...
   std::vector<uint8_t> pcm(8000, 0x80);
   std::vector<uint16_t> client;
@@ -215,13 +211,13 @@ TEST_F(MidiDigital, ANoteThatCannotStartTakesNoVoice) {
   }
   ASSERT_EQ(client.size(), 29u);
   ASSERT_EQ(zrbMIDISendMIDIEvent(h, 0x90, 70, 100, 3), 0u);
-  EXPECT_EQ(melodic(), 3u);
+  EXPECT_EQ(melodic(h), 3u);
   // ...and takes no voice: with one slot free the next note starts without
   // stopping any of the three.
   ASSERT_EQ(zrbDIGIStopSample(output, client[0]), 0u);
   zrb::manual::advance(20);
   ASSERT_EQ(zrbMIDISendMIDIEvent(h, 0x90, 71, 100, 3), 0u);
-  EXPECT_EQ(melodic(), 4u);
+  EXPECT_EQ(melodic(h), 4u);
 }
 
 TEST_F(MidiDigital, PatchFileChecks) {
