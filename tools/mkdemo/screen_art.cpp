@@ -102,26 +102,27 @@ Canvas background(int kind, const Fonts& f) {
   return c;
 }
 
-// Arrows 0 previous, 1 next, 2 up, 3 down; a round button with a triangle.
+// Arrows 0 previous, 1 next, 2 up, 3 down: a small rounded button with a
+// triangle. 16 x 14, so that arrows 14 rows apart and buttons 17 columns
+// apart sit side by side, and a row of text 18 high holds one.
 Canvas arrow(int which, bool active) {
   using namespace pal;
-  Canvas c(24, 24);
+  Canvas c(16, 14);
   const int ramp = active ? kAmber : kSteel;
-  for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 24; ++x) {
-      const int dx = 2 * x - 23, dy = 2 * y - 23;
-      const int d = dx * dx + dy * dy;
-      if (d <= 23 * 23) c.set(x, y, ramp + (d >= 19 * 19 ? 28 : 10));
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool edge_x = x == 0 || x == 15, edge_y = y == 0 || y == 13;
+      if (edge_x && edge_y) continue;  // rounded corners stay keyed
+      c.set(x, y, ramp + (edge_x || edge_y ? 28 : 10));
     }
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 5; ++i)
     for (int j = -i; j <= i; ++j) {
-      const int along = 7 + i, across = 12 + j;
       int x = 0, y = 0;
       switch (which) {
-        case 0: x = along - 1, y = across; break;   // points left
-        case 1: x = 23 - along + 1, y = across; break;
-        case 2: x = across, y = along - 1; break;   // points up
-        default: x = across, y = 23 - along + 1; break;
+        case 0: x = 5 + i, y = 6 + j; break;  // points left
+        case 1: x = 10 - i, y = 6 + j; break;
+        case 2: x = 7 + j, y = 4 + i; break;  // points up
+        default: x = 7 + j, y = 9 - i; break;
       }
       c.set(x, y, active ? kYellow : kGrey + 12);
     }
