@@ -15,3 +15,20 @@ void load_settings();
 // Writes the 33 words atomically; false when the file cannot be written (the
 // old file is then untouched).
 bool save_settings();
+
+// The settings the CONFIG screen offers, in its order: the word, the label and
+// up to nine choice texts (a null or empty text ends the list). A word's value
+// is the index of its choice.
+inline constexpr int kSettingChoices = 9;
+inline constexpr int kNamedSettings = 18;
+struct NamedSetting {
+  int word;
+  const char* label;
+  const char* choices[kSettingChoices];
+
+  int choice_count() const;
+};
+extern const NamedSetting kNamedSettingTable[kNamedSettings];
+
+// The value of every word in a fresh record (word 0 = 0: the record is valid).
+extern const std::array<int16_t, kSetupWords> kSetupDefaults;
