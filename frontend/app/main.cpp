@@ -20,6 +20,7 @@
 #include "frontend/world/location_context.h"
 #include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
+#include "frontend/screens/config_screen.h"
 #include "frontend/screens/shared.h"
 #include "mfs/mfs.h"
 #include "platform/fgemu.h"
@@ -50,6 +51,7 @@ void install_hooks() {
   };
   h.set_handover = [](int v) { SetupSettings[kSetupHandOver] = int16_t(v); };
   h.has_campaign = [] { return Game && Game->i32(gs::kCampaignId) != 0; };
+  dispatch_row(7).screen = config_screen;
   install_scaffold_screens();
 }
 
