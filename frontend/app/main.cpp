@@ -21,6 +21,7 @@
 #include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
 #include "frontend/screens/config_screen.h"
+#include "frontend/screens/player_select.h"
 #include "frontend/screens/shared.h"
 #include "mfs/mfs.h"
 #include "platform/fgemu.h"
@@ -52,6 +53,8 @@ void install_hooks() {
   h.set_handover = [](int v) { SetupSettings[kSetupHandOver] = int16_t(v); };
   h.has_campaign = [] { return Game && Game->i32(gs::kCampaignId) != 0; };
   dispatch_row(7).screen = config_screen;
+  h.player_select = player_select_screen;
+  dispatch_row(25).screen = save_game_screen;
   install_scaffold_screens();
 }
 
