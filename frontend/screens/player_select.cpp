@@ -21,18 +21,25 @@ SelectPictures g_pictures;
 
 void redraw_bar() { draw_bar(g_pictures, button_bar(g_state), kBarLayer); }
 
-void unmark_selections(const SelectionState& old) {
-  if (old.selected_player >= 0)
-    unmark_slot(g_pictures, kPlayerColumnX, old.selected_player,
-                old.slot_status[size_t(old.selected_player)] != kSlotInactive);
-  if (old.selected_game >= 0) unmark_slot(g_pictures, kGameColumnX, old.selected_game, true);
+// The player slot's and the saved-game entry's marks, on or off.
+void player_mark(const SelectionState& s, int i, bool on) {
+  if (i < 0 || i >= kSlotCount) return;
+  const bool active = s.slot_status[size_t(i)] != kSlotInactive;
+  (on ? mark_slot : unmark_slot)(g_pictures, kPlayerColumnX, i, active, s.slot_label[size_t(i)], kSlotTextColour);
+}
+
+void game_mark(const SelectionState& s, int n, bool on) {
+  if (n < 0 || n >= kSlotCount) return;
+  const bool active = s.game_active[size_t(n)];
+  (on ? mark_slot : unmark_slot)(g_pictures, kGameColumnX, n, active, s.game_names[size_t(n)],
+                                 active ? kSlotTextColour : kInactiveGameColour);
 }
 
 int on_saved_game(HotSpot spot) {
   const SelectionState old = g_state;
   if (!select_saved_game(g_state, spot.id)) return 0;
-  if (old.selected_game >= 0) unmark_slot(g_pictures, kGameColumnX, old.selected_game, true);
-  mark_slot(g_pictures, kGameColumnX, g_state.selected_game);
+  game_mark(old, old.selected_game, false);
+  game_mark(g_state, g_state.selected_game, true);
   redraw_bar();
   return 0;
 }
@@ -41,8 +48,8 @@ int on_player(HotSpot spot) {
   const SelectionState old = g_state;
   const int r = select_player(g_state, spot.id);
   if (g_state.selected_player != spot.id) return 0;  // not selectable
-  unmark_selections(old);
-  mark_slot(g_pictures, kPlayerColumnX, spot.id);
+  player_mark(old, old.selected_player, false);
+  player_mark(g_state, spot.id, true);
   draw_saved_games(g_pictures, g_state, on_saved_game);
   redraw_bar();
   return r;

@@ -102,12 +102,26 @@ void draw_saved_games(const SelectPictures& p, const SelectionState& s, HotSpotC
   }
 }
 
-void mark_slot(const SelectPictures& p, int x, int i) {
-  if (i >= 0 && i < kSlotCount) DrawPicture(p.slot[2], slot_y(i), x, true);
+namespace {
+// The frame is laid over the button here rather than keyed on the screen:
+// windowed modes draw colour 0 too, which would wipe the label.
+void framed_slot(const SelectPictures& p, int x, int i, bool active, const Picture& frame, const std::string& label,
+                 int colour) {
+  if (i < 0 || i >= kSlotCount) return;
+  Picture button = p.slot[active ? 1 : 0];
+  BlitPicture(button, frame, 0, 0, frame.rows, frame.columns, 0, 0, true);
+  DrawPicture(button, slot_y(i), x, false);
+  use_small_font();
+  slot_text(button, x, slot_y(i), label, colour);
+}
+}  // namespace
+
+void mark_slot(const SelectPictures& p, int x, int i, bool active, const std::string& label, int colour) {
+  framed_slot(p, x, i, active, p.slot[2], label, colour);
 }
 
-void unmark_slot(const SelectPictures& p, int x, int i, bool active) {
-  if (i >= 0 && i < kSlotCount) DrawPicture(p.slot[active ? 4 : 3], slot_y(i), x, true);
+void unmark_slot(const SelectPictures& p, int x, int i, bool active, const std::string& label, int colour) {
+  framed_slot(p, x, i, active, p.slot[active ? 4 : 3], label, colour);
 }
 
 void draw_bar(const SelectPictures& p, const std::vector<BarButton>& buttons, int layer) {

@@ -39,9 +39,10 @@ void draw_player_slot(const SelectPictures& p, int i, bool active, const std::st
 // The right column: the listed player's saved games (layer 3), or empty.
 void draw_saved_games(const SelectPictures& p, const SelectionState& s, HotSpotCallback cb);
 void clear_saved_games();
-// The selection frame, and the frames that take it away again.
-void mark_slot(const SelectPictures& p, int x, int i);
-void unmark_slot(const SelectPictures& p, int x, int i, bool active);
+// The selection frame, and the frames that take it away again, laid over the
+// slot's button (active or not) and followed by its label.
+void mark_slot(const SelectPictures& p, int x, int i, bool active, const std::string& label, int colour);
+void unmark_slot(const SelectPictures& p, int x, int i, bool active, const std::string& label, int colour);
 void draw_bar(const SelectPictures& p, const std::vector<BarButton>& buttons, int layer);
 // A failure line under the columns ("" clears it).
 void draw_message(const std::string& text);

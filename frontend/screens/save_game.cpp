@@ -22,17 +22,23 @@ SelectPictures g_save_pictures;
 // Saved-game clicks end the event loop with this base plus the slot.
 constexpr int kSlotChosen = 100;
 
+void game_mark(int n, bool on) {
+  if (n < 0 || n >= kSlotCount) return;
+  (on ? mark_slot : unmark_slot)(g_save_pictures, kGameColumnX, n, true, g_save.game_names[size_t(n)],
+                                 kSlotTextColour);
+}
+
 int on_slot(HotSpot spot) {
   const int old = g_save.selected_game;
   if (!select_saved_game(g_save, spot.id)) return 0;
-  if (old >= 0) unmark_slot(g_save_pictures, kGameColumnX, old, true);
-  mark_slot(g_save_pictures, kGameColumnX, spot.id);
+  game_mark(old, false);
+  game_mark(spot.id, true);
   return kSlotChosen + spot.id;
 }
 
 void show_games() {
   draw_saved_games(g_save_pictures, g_save, on_slot);
-  mark_slot(g_save_pictures, kGameColumnX, g_save.selected_game);
+  game_mark(g_save.selected_game, true);
   draw_bar(g_save_pictures, save_screen_bar(), kGameLayer);
 }
 
@@ -67,8 +73,8 @@ uint16_t save_game_screen() {
   g_save.selected_player = player;
   if (can_save_game()) {
     list_saved_games(g_save, player, true);
-    draw_player_slot(g_save_pictures, player, false, std::string(Game->commander_name()), nullptr);
-    mark_slot(g_save_pictures, kPlayerColumnX, player);
+    const std::string commander(Game->commander_name());
+    mark_slot(g_save_pictures, kPlayerColumnX, player, false, commander, kSlotTextColour);
   } else {
     draw_message("THERE IS NO GAME TO SAVE");
   }

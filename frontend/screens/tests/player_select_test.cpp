@@ -125,6 +125,7 @@ TEST_F(Selection, ListPassByVariantAndCurrentPlayer) {
     for (int current : {2, kNoPlayer}) {
       SCOPED_TRACE(testing::Message() << "variant " << variant << " current " << current);
       DiscardCurrentGame();
+      make_player(2, "BRAVO");
       if (current == 2) {
         make_current(2);
         Game->set_text(gs::kCommanderName, gs::kCommanderNameWidth, "BRAVO CHANGED");
@@ -184,6 +185,7 @@ TEST_F(Selection, DeletingTheCurrentPlayerThenExitSavesNothing) {
   make_player(1, "DELTA");
   make_player(2, "ECHO");
   make_current(2);
+  ScreenCode = 27;
   SelectionState s = enter(1);
   EXPECT_FALSE(delete_selected(s));  // nobody selected
   ASSERT_EQ(select_player(s, 2), 0);
@@ -325,6 +327,7 @@ TEST_F(Restore, AnotherPlayersSave) {
 }
 
 TEST_F(Restore, RefusedRestoresChangeNothing) {
+  ScreenCode = 26;
   SelectionState s = enter(0);
   EXPECT_FALSE(restore_selected(s));  // nothing selected
   ASSERT_EQ(select_player(s, 2), 0);
@@ -340,7 +343,7 @@ TEST_F(Restore, RefusedRestoresChangeNothing) {
   ASSERT_NE(Game, nullptr);
   EXPECT_EQ(Game->commander_name(), "HOTEL LATER");
   EXPECT_EQ(current_player(), 2);
-  EXPECT_EQ(ScreenCode, 27);
+  EXPECT_EQ(ScreenCode, 26);
 }
 
 // A failed save of the current game: the list pass keeps the game and says
