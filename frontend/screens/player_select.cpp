@@ -19,7 +19,10 @@ namespace {
 SelectionState g_state;
 SelectPictures g_pictures;
 
-void redraw_bar() { draw_bar(g_pictures, button_bar(g_state), kBarLayer); }
+void redraw_bar() {
+  ClearHotSpots(kBarLayer, false);
+  draw_bar(g_pictures, button_bar(g_state), kBarLayer);
+}
 
 // The player slot's and the saved-game entry's marks, on or off.
 void player_mark(const SelectionState& s, int i, bool on) {

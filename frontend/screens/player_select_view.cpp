@@ -125,7 +125,6 @@ void unmark_slot(const SelectPictures& p, int x, int i, bool active, const std::
 }
 
 void draw_bar(const SelectPictures& p, const std::vector<BarButton>& buttons, int layer) {
-  ClearHotSpots(layer, false);
   for (const BarButton& b : buttons) {
     const Picture& pic = p.bar[b.button][b.active ? 1 : 0];
     if (b.active)

@@ -43,6 +43,7 @@ void clear_saved_games();
 // slot's button (active or not) and followed by its label.
 void mark_slot(const SelectPictures& p, int x, int i, bool active, const std::string& label, int colour);
 void unmark_slot(const SelectPictures& p, int x, int i, bool active, const std::string& label, int colour);
+// Adds to the layer: the caller clears what it replaces.
 void draw_bar(const SelectPictures& p, const std::vector<BarButton>& buttons, int layer);
 // A failure line under the columns ("" clears it).
 void draw_message(const std::string& text);

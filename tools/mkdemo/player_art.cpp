@@ -27,7 +27,7 @@ Canvas slot_button(bool active) {
   if (active)
     c.panel(kRing, kRing, kSlotW - 1 - kRing, kSlotH - 1 - kRing, kSteel, 6);
   else
-    c.panel(kRing, kRing, kSlotW - 1 - kRing, kSlotH - 1 - kRing, kGrey, 8);
+    c.fill(kRing, kRing, kSlotW - 1 - kRing, kSlotH - 1 - kRing, kGrey + 11);
   return c;
 }
 
