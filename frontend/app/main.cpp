@@ -22,6 +22,7 @@
 #include "frontend/world/tables.h"
 #include "frontend/screens/config_screen.h"
 #include "frontend/screens/player_select.h"
+#include "frontend/screens/roster.h"
 #include "frontend/screens/shared.h"
 #include "mfs/mfs.h"
 #include "platform/fgemu.h"
@@ -55,6 +56,7 @@ void install_hooks() {
   dispatch_row(7).screen = config_screen;
   h.player_select = player_select_screen;
   dispatch_row(25).screen = save_game_screen;
+  dispatch_row(11).screen = RosterScreen;
   install_scaffold_screens();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the front-end headless on a copy of the demo data: the start menu with
-# an empty line and the windowed mode, the ROSTER screen, back to the launch
-# from the station, and out. Usage: frontend_run.sh FRONTEND DEMO_DIR
+# Runs the front-end headless on a copy of the demo data twice: the start menu
+# with an empty line and the windowed mode, the ROSTER screen and EXIT from its
+# screen menu; then the start option h, the launch from the station, and out.
+# Usage: frontend_run.sh FRONTEND DEMO_DIR
 set -euo pipefail
 frontend=$1
 demo=$2
@@ -14,20 +15,36 @@ wait 20
 key Enter
 wait 300
 screenshot roster
-key Esc
+move 580 10
+wait 600
+press left 580 10
+wait 100
+release left
+wait 300
+SCRIPT
+cat >"$work/launch.txt" <<'SCRIPT'
+type h
+key Enter
+wait 20
+key Enter
 wait 300
 screenshot launch
 key Esc
 SCRIPT
 cd "$work/data"
-code=0
-ORR_DRIVE_D=$PWD ORR_BACKEND=headless ORR_SCRIPT=../script.txt ORR_SHOTS=.. ORR_TRANSCRIPT=../transcript.txt \
-  "$frontend" >../out.txt 2>../err.txt || code=$?
 fail() { echo "frontend_run: $*"; cat ../err.txt; exit 1; }
-[ "$code" = 0 ] || fail "exit code $code"
+run() {
+  local code=0
+  ORR_DRIVE_D=$PWD ORR_BACKEND=headless ORR_SCRIPT=../$1 ORR_SHOTS=.. ORR_TRANSCRIPT=../transcript.txt \
+    "$frontend" >../out.txt 2>../err.txt || code=$?
+  [ "$code" = 0 ] || fail "exit code $code"
+}
+run script.txt
 grep -qx "Please select option: (or just press \[enter\])" ../transcript.txt || fail "no start menu"
 grep -q "^Please select video mode:" ../transcript.txt || fail "no video prompt"
 grep -qx "\[screenshot\] roster" ../transcript.txt || fail "no ROSTER page"
+[ "$(stat -c %s save/PLAYER0.CMD)" = 24324 ] || fail "the current game was not saved whole"
+run launch.txt
 grep -qx "\[screenshot\] launch" ../transcript.txt || fail "no launch page"
 # The launch from the station leaves launch kind 1 in settings word 15 for the flight program.
 word15=$(od -An -j30 -N2 -t d2 SETUP.CFG | tr -d ' ')
