@@ -66,7 +66,8 @@ std::string flight_status(const GameState& g) {
     case kMissing: return "UNKNOWN";
     default: break;
   }
-  if (!g.location_name().empty()) return base::strprintf("DOCKED AT %.*s", int(g.location_name().size()), g.location_name().data());
+  if (!g.location_name().empty())
+    return base::strprintf("DOCKED AT %.*s", int(g.location_name().size()), g.location_name().data());
   if (!g.location_code().empty())
     return base::strprintf("IN %.*s REGION", int(g.location_code().size()), g.location_code().data());
   return "";
@@ -106,10 +107,10 @@ PageLayout statistics_page(const GameState& g) {
       game_date_time_text(kCommissionMinute),
       game_date_time_text(g.game_clock()),
   };
-  static const char* const kLabels[] = {"AGE",           "SPECIES",         "RANK",        "DIREVO ID",
-                                        "STATUS",        "COMMAND CRAFT",   "CRAFT NAME",  "ASSIGNMENT",
-                                        "VIOLATIONS",    "FINANCES",        "DIREVO SALARY", "INVENTORY WORTH",
-                                        "EXPERIENCE POINTS", "FLIGHT STATUS", "COMMISSION DATE", "CURRENT DATE"};
+  static const char* const kLabels[] = {
+      "AGE",        "SPECIES",  "RANK",          "DIREVO ID",       "STATUS",            "COMMAND CRAFT",
+      "CRAFT NAME", "ASSIGNMENT", "VIOLATIONS",  "FINANCES",        "DIREVO SALARY",     "INVENTORY WORTH",
+      "EXPERIENCE POINTS", "FLIGHT STATUS", "COMMISSION DATE", "CURRENT DATE"};
   for (int i = 0; i < 16; ++i) row(p, kLabels[i], values[i], 26, 320, 117 + 16 * i);
 
   heading(p, "MEDALS AWARDED", 477, 85, 344, 610);
@@ -185,7 +186,8 @@ PageLayout crew_headings(int page) {
       const int ax = column_anchor(col.id, x, col.width);
       for (int line = 0; line < 2; ++line) {
         const char* text = column_heading(col.id, line);
-        if (*text) p.texts.push_back({text, ax, c->heading_y + 14 * line, kHeadingColour, column_justify(col.id), kSmallFont});
+        if (*text)
+          p.texts.push_back({text, ax, c->heading_y + 14 * line, kHeadingColour, column_justify(col.id), kSmallFont});
       }
       x += col.width;
     }
@@ -200,7 +202,9 @@ std::string cell_text(const GameState& g, int page, int id, int member, int row_
   const CrewMember& m = g.crew[size_t(member)];
   std::string text;
   switch (id) {
-    case 0: text = member == 0 ? std::string(rank_name(g.rank())) : std::string(trimmed(items_table(member + 341).name())); break;
+    case 0:
+      text = member == 0 ? std::string(rank_name(g.rank())) : std::string(trimmed(items_table(member + 341).name()));
+      break;
     case 1: text = crew_name(g, member); break;
     case 9: text = std::string(crew_status_word(m)); break;
     case 10: text = base::strprintf("%d.", row_number); break;

@@ -375,7 +375,8 @@ fe::Picture picture(const std::vector<std::string>& rows) {
   const int h = int(rows.size()), w = int(rows[0].size());
   // Stored bottom row first.
   std::vector<uint8_t> bottom_first;
-  for (int y = h - 1; y >= 0; --y) bottom_first.insert(bottom_first.end(), &top_first[size_t(y * w)], &top_first[size_t(y * w + w)]);
+  for (int y = h - 1; y >= 0; --y)
+    bottom_first.insert(bottom_first.end(), top_first.begin() + y * w, top_first.begin() + (y + 1) * w);
   fe::NewPicture(p, bottom_first.data(), h, w);
   return p;
 }
