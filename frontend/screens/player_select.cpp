@@ -60,8 +60,9 @@ int on_player(HotSpot spot) {
 
 void show_list() {
   ClearHotSpots(1, true);
-  redraw_bar();
+  // The list pass clears the selection, which decides the bar's buttons.
   list_pass(g_state);
+  redraw_bar();
   for (int i = 0; i < kSlotCount; ++i) {
     const int status = g_state.slot_status[size_t(i)];
     draw_player_slot(g_pictures, i, status != kSlotInactive, g_state.slot_label[size_t(i)], on_player);

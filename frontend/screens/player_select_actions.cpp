@@ -9,7 +9,7 @@
 #include "frontend/screens/player_select_rules.h"
 #include "frontend/world/current_game.h"
 #include "frontend/world/game_state.h"
-#include "frontend/world/market.h"
+#include "frontend/world/new_player.h"
 
 namespace fe {
 
@@ -126,16 +126,9 @@ bool start_new_game(SelectionState& s, std::string_view commander, std::string_v
   if (s.variant == 1) delete_player(sel);
   set_player(sel);
   GameState& g = CreateCurrentGame();
-  if (load_current_game(g, sel) != 0) {
-    new_game(g, sel);
-    market_update(g, 2, DemoMode);
-    if (g.ship_model().empty()) g.set_text(gs::kShipModel, gs::kShipModelWidth, "MK2");
-  }
-  g.set_text(gs::kCommanderName, gs::kCommanderNameWidth, commander_or_default(commander));
-  set_ship_name(g, ship_or_default(ship));
+  if (load_current_game(g, sel) != 0) start_fresh_game(g, sel, DemoMode);
+  commission_commander(g, commander, ship);
   s.new_game = true;
-  log_day_header(g);
-  log_event(g, "DIREVO HQ", "KOLVARAN COMMISSIONED");
   hand_over(s);
   PreviousScreenCode = 1;
   return true;

@@ -77,12 +77,6 @@ bool select_saved_game(SelectionState& s, int n) {
   return true;
 }
 
-std::string commander_or_default(std::string_view commander) {
-  return commander.empty() ? "CMDR NONAME" : std::string(commander);
-}
-
-std::string ship_or_default(std::string_view ship) { return ship.empty() ? "GCV-NONAME" : std::string(ship); }
-
 void hand_over(const SelectionState& s) {
   const int player = current_player();
   const bool changed = player != s.entry_player;
@@ -102,14 +96,6 @@ uint16_t finish_selection(SelectionState& s) {
   s.dialog_open = false;
   SavedGameRestored = false;
   return ScreenCode;
-}
-
-void set_ship_name(GameState& g, std::string_view name) {
-  uint8_t* field = &g.rec[gs::kShipName];
-  std::memset(field, 0, gs::kShipNameWidth);
-  field[0] = ' ';
-  const size_t n = std::min(name.size(), gs::kShipNameWidth - 1);
-  std::memcpy(field + 1, name.data(), n);
 }
 
 std::string save_field_text(std::string_view slot_name) {

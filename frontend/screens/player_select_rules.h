@@ -93,9 +93,6 @@ bool delete_selected(SelectionState& s);
 // and the player as they were, message set) when nothing valid is selected,
 // the current game cannot be saved first or the slot cannot be read.
 bool restore_selected(SelectionState& s);
-// The names a new game gets: empty ones become "CMDR NONAME" and "GCV-NONAME".
-std::string commander_or_default(std::string_view commander);
-std::string ship_or_default(std::string_view ship);
 // Starts a new game for the selected player; false (the game as it was,
 // message set) when no valid player is selected or the current game cannot be
 // saved first.
@@ -106,10 +103,6 @@ void hand_over(const SelectionState& s);
 void cancel_selection(SelectionState& s);
 // Every way out of the screen ends here; returns ScreenCode.
 uint16_t finish_selection(SelectionState& s);
-
-// The ship name field: a blank, then the name; a 19-character name fills the
-// 20 bytes without a terminator.
-void set_ship_name(GameState& g, std::string_view name);
 
 // Save-game screen.
 // The text the save dialog's field starts with.

@@ -63,5 +63,9 @@ int main(int argc, char** argv) {
   std::printf("location_code=%.*s\n", int(g.location_code().size()), g.location_code().data());
   std::printf("scenario=%d\n", g.i16(gs::kScenario));
   std::printf("messages=%zu\nevents=%zu\n", g.messages.size(), g.events.size());
+  std::printf("event_list=");
+  for (size_t i = 0; i < g.events.size(); ++i)
+    std::printf("%s%d/%d", i ? "," : "", g.events[i].number, g.events[i].value);
+  std::printf("\n");
   return 0;
 }

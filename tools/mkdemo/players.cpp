@@ -9,7 +9,7 @@
 #include "base/random.h"
 #include "frontend/core/ini.h"
 #include "frontend/world/game_state.h"
-#include "frontend/world/market.h"
+#include "frontend/world/new_player.h"
 #include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
 #include "mfs/mfs.h"
@@ -33,13 +33,8 @@ bool write_players(const Demo& d) {
   load_tables(thread);
   HomePath = d.out_dir;
   GameState g;
-  new_game(g, 0);
-  market_update(g, 2, false);
-  if (g.ship_model().empty()) g.set_text(gs::kShipModel, gs::kShipModelWidth, "MK2");
-  g.set_text(gs::kCommanderName, gs::kCommanderNameWidth, "CMDR NONAME");
-  g.set_text(gs::kShipName, gs::kShipNameWidth, "GCV-NONAME");
-  log_day_header(g);
-  log_event(g, "DIREVO HQ", "KOLVARAN COMMISSIONED");
+  start_fresh_game(g, 0, false);
+  commission_commander(g, "", "");
   bool ok = save_current_game(g, 0);
   if (!ok) std::fprintf(stderr, "mkdemo: cannot write player 0's game\n");
   HomePath.reset();

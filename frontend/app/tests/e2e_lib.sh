@@ -9,7 +9,7 @@ e2e_init() {
   e2e_out=$4/$1
   gamefile=$5
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  [ -n "${E2E_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
   cp -r "$3" "$work/data"
   rm -f "$work/data/.stamp"
   mkdir -p "$e2e_out"
@@ -60,10 +60,13 @@ start_menu() {
   echo "wait 300"
 }
 
+# click X Y: a press held for 100 ms, so that an event loop busy with a
+# movie frame or a fade still sees the button down.
+click() { printf 'move %d %d\npress left\nwait 100\nrelease left\nwait 400\n' "$1" "$2"; }
+
 # Leaves a screen through the screen menu's first item (EXIT).
 menu_exit() {
   echo "move 585 10"
-  echo "wait 300"
-  echo "click left 585 10"
-  echo "wait 100"
+  echo "wait 600"
+  click 585 10
 }

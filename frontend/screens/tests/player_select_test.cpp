@@ -11,6 +11,7 @@
 #include "frontend/core/app_state.h"
 #include "frontend/core/settings.h"
 #include "frontend/screens/player_select_rules.h"
+#include "frontend/world/new_player.h"
 #include "frontend/world/current_game.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/player_files.h"

@@ -234,7 +234,7 @@ TEST_F(DemoData, PlayerZeroStartsOnANewGame) {
   GameState g;
   ASSERT_EQ(load_current_game(g, 0), 0);
   EXPECT_EQ(g.commander_name(), "CMDR NONAME");
-  EXPECT_EQ(g.ship_name(), "GCV-NONAME");
+  EXPECT_EQ(g.ship_name(), " GCV-NONAME");  // a blank, then the name, as a new player gets it
   EXPECT_EQ(g.ship_model(), "MK2");
   EXPECT_EQ(g.player_number(), 0);
   EXPECT_EQ(g.game_clock(), 136380u);
