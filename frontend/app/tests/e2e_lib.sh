@@ -10,11 +10,18 @@ e2e_init() {
   gamefile=$5
   work=$(mktemp -d)
   [ -n "${E2E_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-  cp -r "$3" "$work/data"
-  rm -f "$work/data/.stamp"
+  e2e_demo=$3
+  data=$work/data
+  e2e_fresh_data
   mkdir -p "$e2e_out"
   rm -f "$e2e_out"/*.png
-  data=$work/data
+}
+
+# A fresh copy of the demo data in $data.
+e2e_fresh_data() {
+  rm -rf "$data"
+  cp -r "$e2e_demo" "$data"
+  rm -f "$data/.stamp"
 }
 
 fail() {

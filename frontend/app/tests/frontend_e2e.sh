@@ -4,7 +4,8 @@
 #     ends, "SETUP.CFG" holds exactly the expected words and the player's
 #     files are the same bytes as before.
 #  2. Without player 0: the player selection opens, a new commander is made
-#     in slot 0, MISCON and the launch follow; the files hold the names.
+#     in slot 0 (with a ship name that fills its field), MISCON and the
+#     launch follow; the files hold the names.
 #  3. Option r: ROSTER shows that commander; its pages match their golden
 #     screenshots.
 #  4. The save-game screen (option 1) saves into slot 0 with an empty name, the
@@ -64,7 +65,10 @@ rm -f "$save"/PLAYER0.* "$save"/player0.*
   echo "wait 500"
   echo "screenshot select"
   click 100 90
-  printf 'type ADA\nwait 300\ntype  VANCE\nwait 300\nkey Enter\nwait 300\ntype ORION\nwait 300\n'
+  # Typing goes in short runs, as a person types: the event loop takes one key a pass.
+  for run in ADA " VANCE"; do printf 'type %s\nwait 300\n' "$run"; done
+  echo "key Enter"
+  for run in NORTHERN " LIGHTS" " 199"; do printf 'type %s\nwait 300\n' "$run"; done
   echo "screenshot new_game"
   click 280 250
   echo "screenshot miscon"
@@ -74,10 +78,12 @@ rm -f "$save"/PLAYER0.* "$save"/player0.*
   echo "key Esc"
 } | e2e_run 0
 for shot in select new_game miscon launch; do expect_transcript "[screenshot] $shot"; done
+expect_shown "<AVAILABLE>"
 hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 zeros() { local n=$1 out=""; while [ "$n" -gt 0 ]; do out="$out 00"; n=$((n - 1)); done; printf '%s' "$out"; }
 [ "$("$gamefile" "$save/PLAYER0.CMD" 0 20)" = "$(hex 'ADA VANCE')$(zeros 11)" ] || fail "commander bytes"
-[ "$("$gamefile" "$save/PLAYER0.CMD" 24276 20)" = "$(hex ' ORION')$(zeros 14)" ] || fail "ship name bytes"
+# The ship name: a blank, then the 19 characters that fill the field without a terminator.
+[ "$("$gamefile" "$save/PLAYER0.CMD" 24276 20)" = "$(hex ' NORTHERN LIGHTS 199')" ] || fail "ship name bytes"
 [ "$(game_field 0 player)" = 0 ] || fail "player number $(game_field 0 player)"
 [ "$(setup_word 13)" = 0 ] || fail "settings word 13 is $(setup_word 13)"
 # The launch from the station hands kind 1 to the flight program.
