@@ -32,6 +32,8 @@ bool write_players(const Demo& d) {
   }
   load_tables(thread);
   HomePath = d.out_dir;
+  // A data set written over an older one starts player 0 afresh: the log appends.
+  delete_player(0);
   GameState g;
   start_fresh_game(g, 0, false);
   commission_commander(g, "", "");

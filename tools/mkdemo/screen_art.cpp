@@ -56,7 +56,12 @@ Canvas background(int kind, const Fonts& f) {
   Canvas c(640, 480);
   for (int y = 0; y < 480; ++y) c.fill(0, y, 639, y, kSpace + 1 + y / 40);
   Lcg rng{uint32_t(1000 + kind)};
-  for (int i = 0; i < 260; ++i) c.set(rng.below(640), 50 + rng.below(390), kGrey + 6 + rng.below(9));
+  // One draw a statement: the order of a call's arguments differs between compilers.
+  for (int i = 0; i < 260; ++i) {
+    const int colour = kGrey + 6 + rng.below(9);
+    const int y = 50 + rng.below(390);
+    c.set(rng.below(640), y, colour);
+  }
   switch (kind) {
     case 0:  // a blue giant low on the left
       disc(c, 110, 520, 260, kCyan);

@@ -61,7 +61,10 @@ class DemoData : public ::testing::Test {
 std::string DemoData::root_;
 
 TEST_F(DemoData, SameBytesOnEveryRun) {
-  ASSERT_EQ(std::system((std::string(MKDEMO_BIN) + " " + root_ + "/b").c_str()), 0);
+  // Written twice over the same folder (as every build does), it is still the same data set.
+  const std::string again = std::string(MKDEMO_BIN) + " " + root_ + "/b";
+  ASSERT_EQ(std::system(again.c_str()), 0);
+  ASSERT_EQ(std::system(again.c_str()), 0);
   std::map<std::string, uint64_t> a, b;
   hash_tree(root_ + "/a", "", a);
   hash_tree(root_ + "/b", "", b);
