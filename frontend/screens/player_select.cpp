@@ -101,7 +101,7 @@ bool ask_names(std::string& commander, std::string& ship) {
 
 uint16_t player_select_screen(int variant) {
   begin_selection(g_state, variant);
-  open_select_screen(g_pictures, variant == 1 ? "srs3.pcx" : "srs0.pcx", "ros-ng.pcx");
+  open_select_screen(g_pictures, variant == 1 ? "srs3.pcx" : "srs0.pcx", "ros-ng.pcx", true);
   for (;;) {
     show_list();
     const int r = RunScreenLoop(kScreenMenu);
@@ -123,7 +123,7 @@ uint16_t player_select_screen(int variant) {
     break;
   }
   const uint16_t code = finish_selection(g_state);
-  close_select_screen(g_pictures);
+  close_select_screen(g_pictures, variant == 0);
   return code;
 }
 

@@ -33,12 +33,12 @@ void use_small_font() {
 
 }  // namespace
 
-void open_select_screen(SelectPictures& p, const char* overlay, const char* dialog) {
+void open_select_screen(SelectPictures& p, const char* overlay, const char* dialog, bool set_justification) {
   const int lib = MainLibrary();
-  p.old_lock = LockScreenMenu(true);
+  LockScreenMenu(true);
   p.old_justify_x = fg_justifyx();
   p.old_justify_y = fg_justifyy();
-  fg_justify(-1, -1);
+  if (set_justification) fg_justify(-1, -1);
   LoadSample(lib, "trans.wav", p.trans);
   PlaySample(p.trans);
   PlayMovie(data_path(2, "menutran.smk").c_str(), false, -1, false);
@@ -54,7 +54,7 @@ void open_select_screen(SelectPictures& p, const char* overlay, const char* dial
   use_small_font();
 }
 
-void close_select_screen(SelectPictures& p) {
+void close_select_screen(SelectPictures& p, bool restore_justification) {
   ClearHotSpots(1, true);
   FreeSample(p.trans);
   for (Picture& s : p.slot) FreePicture(s);
@@ -64,8 +64,8 @@ void close_select_screen(SelectPictures& p) {
   if (p.font) DeleteFont(p.font);
   p.font = 0;
   use_small_font();
-  LockScreenMenu(p.old_lock);
-  fg_justify(p.old_justify_x, p.old_justify_y);
+  LockScreenMenu(false);
+  if (restore_justification) fg_justify(p.old_justify_x, p.old_justify_y);
 }
 
 void draw_player_slot(const SelectPictures& p, int i, bool active, const std::string& label, HotSpotCallback cb) {
@@ -157,6 +157,6 @@ void close_dialog(DialogFrame& d) {
   FreePicture(d.under);
 }
 
-int field_accepts(HotSpot) { return 1; }
+int field_accepts(HotSpot spot) { return spot.field && spot.field->buffer && spot.field->buffer[0] ? 1 : 0; }
 
 }  // namespace fe

@@ -22,16 +22,18 @@ struct SelectPictures {
   Picture dialog;     // ros-ng or ros-sa
   Sample trans;
   int font = 0;  // cognac10
-  bool old_lock = false;
   int old_justify_x = 0, old_justify_y = 0;
 };
 
 inline int slot_y(int i) { return kFirstSlotY + kSlotPitch * i; }
 
-// Entry: menu locked, the opening sound and movie, "locbak4.pcx" with the
-// overlay faded in, the pictures and the font.
-void open_select_screen(SelectPictures& p, const char* overlay, const char* dialog);
-void close_select_screen(SelectPictures& p);
+// Entry: menu locked, the justification (-1, -1) when asked (the old one kept
+// for the exit), the opening sound and movie, "locbak4.pcx" with the overlay
+// faded in, the pictures and the font.
+void open_select_screen(SelectPictures& p, const char* overlay, const char* dialog, bool set_justification);
+// Exit: everything freed, the menu unlocked, the old justification back when
+// asked.
+void close_select_screen(SelectPictures& p, bool restore_justification);
 
 // Player slot i by its status: active with a hot spot (layer 2) and its
 // label, or inactive (label only when given).
@@ -55,7 +57,8 @@ struct DialogFrame {
 };
 DialogFrame open_dialog(const Picture& dialog, int cx, int cy);
 void close_dialog(DialogFrame& d);
-// Edit fields end the dialog like its OK button.
-int field_accepts(HotSpot);
+// Enter in a dialog's last edit field ends the dialog like its OK button, but
+// only with text in it: Esc empties the field and must not accept.
+int field_accepts(HotSpot spot);
 
 }  // namespace fe

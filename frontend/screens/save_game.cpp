@@ -67,7 +67,7 @@ uint16_t save_game_screen() {
   g_save = SelectionState{};
   g_save.mode = kModeSave;
   g_save.entry_player = current_player();
-  open_select_screen(g_save_pictures, "srs1.pcx", "ros-sa.pcx");
+  open_select_screen(g_save_pictures, "srs1.pcx", "ros-sa.pcx", false);
   ClearHotSpots(1, true);
   const int player = current_player();
   g_save.selected_player = player;
@@ -85,7 +85,7 @@ uint16_t save_game_screen() {
     if (save_dialog(r - kSlotChosen)) break;
     show_games();
   }
-  close_select_screen(g_save_pictures);
+  close_select_screen(g_save_pictures, false);
   return finish_save_screen();
 }
 
