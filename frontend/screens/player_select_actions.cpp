@@ -69,7 +69,8 @@ void list_pass(SelectionState& s) {
       look = player_slot_look(s.mode, true, Game->commander_name());
     } else {
       GameState temp;
-      const bool loaded = load_current_game(temp, i) == 0;
+      // A damaged file shows its player as free rather than ending the program.
+      const bool loaded = load_current_game(temp, i, false) == 0;
       look = player_slot_look(s.mode, loaded, loaded ? temp.commander_name() : std::string_view());
     }
     s.slot_status[size_t(i)] = look.status;
@@ -100,7 +101,7 @@ bool restore_selected(SelectionState& s) {
   // Read the slot before anything is dropped: a missing or damaged slot keeps
   // the current game and player.
   GameState restored;
-  if (!restore_slot(restored, sel, slot)) {
+  if (!restore_slot(restored, sel, slot, false)) {
     s.message = base::strprintf("SAVED GAME %d OF PLAYER %d COULD NOT BE RESTORED", slot + 1, sel);
     return false;
   }

@@ -56,7 +56,7 @@ int lists_code(ListsResult r) {
   return 2;
 }
 
-void stop_on_bad_mark(int code) {
+void stop_on_bad_marks(int code) {
   if (code == 3) log_internal_error("error loading COMLST");
   if (code == 4) log_internal_error("error loading CHKLST");
 }
@@ -128,7 +128,7 @@ int parse_current_game(std::span<const uint8_t> cmd, std::span<const uint8_t> cm
   return 0;
 }
 
-int load_current_game(GameState& game, int player) {
+int load_current_game(GameState& game, int player, bool stop_on_bad_mark) {
   auto cmd_path = player_path(kCmdFile, player), cml_path = player_path(kCmlFile, player);
   if (!cmd_path || !cml_path) return 1;
   auto cmd = base::read_file(*cmd_path, kMaxListFile);
@@ -137,7 +137,7 @@ int load_current_game(GameState& game, int player) {
   auto cml = base::read_file(*cml_path, kMaxListFile);
   if (!cml) return 1;
   int code = parse_current_game(*cmd, *cml, game);
-  stop_on_bad_mark(code);
+  if (stop_on_bad_mark) stop_on_bad_marks(code);
   if (code != 0) return 1;
   fe::PreviousScreenCode = game.u16(gs::kSavedPreviousScreen);
   return 0;
@@ -219,7 +219,7 @@ int parse_slot(std::span<const uint8_t> bytes, GameState& game, std::vector<std:
   return 0;
 }
 
-bool restore_slot(GameState& game, int player, int slot) {
+bool restore_slot(GameState& game, int player, int slot, bool stop_on_bad_mark) {
   auto path = player_path(kSlotFile, player, slot);
   if (!path) return false;
   auto bytes = base::read_file(*path, kMaxSlotFile);
@@ -228,7 +228,7 @@ bool restore_slot(GameState& game, int player, int slot) {
   std::vector<std::string> log;
   std::vector<uint8_t> flight;
   int code = parse_slot(*bytes, restored, log, flight);
-  stop_on_bad_mark(code);
+  if (stop_on_bad_mark) stop_on_bad_marks(code);
   if (code != 0) return false;
 
   auto log_path = player_path(kLogFile, player), flight_path = player_path(kFlightFile, player);

@@ -27,8 +27,10 @@ std::optional<std::string> player_path(const char* fmt, int player, int slot = 0
 
 // 0 on success, 1 on failure (missing or bad ".CMD", missing or bad ".CML");
 // game is changed only on success. A bad entry mark in the message log or
-// event list goes through the error log as "error loading COMLST"/"CHKLST".
-int load_current_game(GameState& game, int player);
+// event list goes through the error log as "error loading COMLST"/"CHKLST"
+// unless stop_on_bad_mark is false (then it is one more failure): the player
+// selection lists and restores without stopping on another player's file.
+int load_current_game(GameState& game, int player, bool stop_on_bad_mark = true);
 // The player of settings word 13 (0 above 9); on failure word 15 := 16384, result 1.
 int load_player_game(GameState& game);
 // Writes ".CML" then ".CMD" through temporary files and renames them in that
@@ -48,8 +50,8 @@ void save_slot(GameState& game, int player, int slot, std::string_view name);
 // Reads slot s into a fresh game and swaps it in only when the whole slot
 // reads; restores the player's log and flight data. False when the slot is
 // missing or malformed or its log or flight data cannot be written (the
-// current game is then kept).
-bool restore_slot(GameState& game, int player, int slot);
+// current game is then kept). Bad entry marks as for load_current_game.
+bool restore_slot(GameState& game, int player, int slot, bool stop_on_bad_mark = true);
 // Parses a slot file's bytes: game, log entries, flight data. 0 ok, 1 bad,
 // 3 bad message mark, 4 bad event mark.
 int parse_slot(std::span<const uint8_t> bytes, GameState& game, std::vector<std::string>& log,

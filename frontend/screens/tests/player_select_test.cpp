@@ -347,6 +347,33 @@ TEST_F(Restore, RefusedRestoresChangeNothing) {
   EXPECT_EQ(ScreenCode, 26);
 }
 
+// A player file with a bad entry mark would stop the program when it is read
+// for play; the selection only lists it as free and refuses to restore it.
+TEST_F(Restore, DamagedFilesAreListedFreeAndNotRestored) {
+  make_player(4, "KILO");
+  Bytes cml = file("PLAYER4.CML");
+  ASSERT_FALSE(cml.empty());
+  cml[0] = 'X';
+  put("PLAYER4.CML", cml);
+  Bytes slot = file("player2.sg1");
+  ASSERT_GT(slot.size(), size_t(gs::kRecordSize));
+  slot[gs::kRecordSize] = 'X';
+  put("player2.sg1", slot);
+  for (int variant : {0, 1}) {
+    SelectionState s = enter(variant);
+    EXPECT_EQ(s.slot_status[4], variant == 1 ? kSlotFree : kSlotInactive);
+    EXPECT_EQ(s.slot_status[2], kSlotHoldsGame);
+  }
+  SelectionState s = enter(0);
+  ASSERT_EQ(select_player(s, 2), 0);
+  ASSERT_TRUE(select_saved_game(s, 1));
+  EXPECT_FALSE(restore_selected(s));
+  EXPECT_NE(s.message, "");
+  ASSERT_NE(Game, nullptr);
+  EXPECT_EQ(Game->commander_name(), "HOTEL LATER");
+  EXPECT_EQ(current_player(), 2);
+}
+
 // A failed save of the current game: the list pass keeps the game and says
 // so; a restore or new game after it is not carried out.
 TEST_F(Restore, FailedSavesKeepTheGame) {
