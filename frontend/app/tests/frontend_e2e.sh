@@ -107,14 +107,16 @@ expect_shown "KOLVARAN"
 expect_golden roster_page0
 expect_golden roster_command
 
-# --- 4. Save into slot 0 with an empty name; restore it; delete the player.
+# --- 4. Save into slot 0 with an empty name (the dialog's OK); restore it; delete the player.
 {
   start_menu 1
   echo "wait 500"
   click 460 90
   echo "screenshot save_dialog"
+  # Enter in an empty name field does not save (Esc empties the field): OK does.
   echo "key Enter"
   echo "wait 300"
+  click 245 218
 } | e2e_run 0
 [ -f "$save/player0.sg0" ] || fail "no saved game in slot 0"
 tr -d '\0' <"$save/player0.pro" | grep -q "GAME WITH NONAME" || fail "the profile does not name GAME WITH NONAME"

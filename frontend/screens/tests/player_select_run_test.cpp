@@ -52,8 +52,9 @@ class SelectScreenRun : public Toolkit {
     DiscardCurrentGame();
     Toolkit::TearDown();
   }
+  // The screen returns on the press: a release first ends the last case's click.
   void click(int x, int y) {
-    script("wait 3000\npress left " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100\nrelease left\n");
+    script("release left\nwait 3000\npress left " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100\nrelease left\n");
   }
   static int pixel(int x, int y) { return platform::fg_readpixel(x, y); }
 };
