@@ -102,6 +102,11 @@ void StepColourCycle(ColourCycle& c) {
 ColourCycle* SharedCycles() { return g_shared; }
 ColourCycle& ScreenCycle() { return g_screen_cycle; }
 
+ColourCycle StandardScreenCycle() {
+  build_tables();
+  return {250, 21, k250, 5, 0, -1, 1};
+}
+
 void ResetCycles() {
   build_tables();
   g_shared[0] = {246, 5, k246, 1, 0, -1, 1};
@@ -109,7 +114,7 @@ void ResetCycles() {
   g_shared[2] = {252, 16, k252, 2, 0, -1, 1};
   g_shared[3] = {253, 6, k253, 2, 0, -1, 1};
   g_shared[4] = {254, 6, k254, 2, 0, -1, 1};
-  g_screen_cycle = {250, 21, k250, 5, 0, -1, 1};
+  g_screen_cycle = StandardScreenCycle();
 }
 
 }  // namespace fe

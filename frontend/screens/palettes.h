@@ -45,6 +45,9 @@ void StepColourCycle(ColourCycle& cycle);
 ColourCycle* SharedCycles();  // 5 of them
 inline constexpr int kSharedCycles = 5;
 ColourCycle& ScreenCycle();
+// The screen's own cycle as a screen starts it: entry 250 through its 21 blues
+// every 5 ticks, from the start position.
+ColourCycle StandardScreenCycle();
 // Back to the start position (position 1, direction -1).
 void ResetCycles();
 
