@@ -115,6 +115,8 @@ uint16_t RosterScreen() {
   SetBackgroundPaletteBuffer(nullptr);
   FadeTo(0, 256, 32, g_roster.palette);
   LoadCategoryPictures(library, g_roster.pictures);
+  // Another screen may have left its own cycle running.
+  ScreenCycle() = StandardScreenCycle();
   g_roster.cognac = LoadFont(library, "cognac10.fgf");
   SelectFont(Shared().font);
   ClearHotSpots(1, true);

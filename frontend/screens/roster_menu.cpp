@@ -27,8 +27,9 @@ int ComposeCategoryStrips(const CategoryPictures& pictures, bool without_statist
   const int first = without_statistics ? 1 : 0;
   const int count = 9 - first;
   const int band = pictures.pair[0][1].rows + 1;
+  // As wide as the widest of the nine normal pictures, also without the statistics.
   int width = 0;
-  for (int p = first; p < 9; ++p) width = std::max(width, pictures.pair[p][0].columns);
+  for (int p = 0; p < 9; ++p) width = std::max(width, pictures.pair[p][0].columns);
   if (band <= 1 || width <= 0) {
     FreePicture(normal);
     FreePicture(highlighted);

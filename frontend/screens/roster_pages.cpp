@@ -236,7 +236,7 @@ std::string cell_text(const GameState& g, int page, int id, int member, int row_
 PageLayout crew_rows(const GameState& g, int page, int first) {
   PageLayout p;
   const Category* c = category(page);
-  if (!c) return p;
+  if (!c || first < 0 || first >= c->rows) return p;
   const int shown = std::min(rows_per_page(*c), c->rows - first);
   for (int r = 0; r < shown; ++r) {
     const int block = (c->rows_per_block != 0 && r >= c->rows_per_block) ? 1 : 0;

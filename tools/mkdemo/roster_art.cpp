@@ -28,7 +28,9 @@ Canvas button(int page, bool lit, const Fonts& f) {
 
 // Laid keyed over the location background: the screen's title bar with the
 // slot of the category button, and the page panel that RestoreBackground
-// brings back between pages (y 60..459, x 20..619).
+// brings back between pages (y 60..459, x 20..619). The panel reaches into
+// the status bar, so the bar is laid anew without its caption, and the
+// condition line (450, 470) gets a slot in the panel's foot.
 Canvas overlay(const Fonts& f) {
   Canvas c(640, 480, 0);
   c.panel(0, 0, 529, 49, kSteel, 10);
@@ -37,8 +39,12 @@ Canvas overlay(const Fonts& f) {
   c.text(f.small, "CATEGORY", kButtonLeft - 4 - f.small.text_width("CATEGORY") - 6, 30, kGrey + 12);
   c.sunken(kButtonLeft - 3, kButtonTop - 3, kButtonLeft + kButtonWidth + 2, kButtonTop + kButtonHeight + 2, kSteel, 4);
   c.text(f.small, "DIREVO FLEET COMMAND", 380, 30, kCyan + 20);
+  c.panel(0, 440, 639, 479, kSteel, 10);
   c.panel(18, 58, 621, 461, kSteel, 12);
   c.fill(20, 60, 619, 459, kSpace + 1);
+  // Keyed: the background's black slot of the condition line shows through.
+  c.sunken(316, 447, 624, 468, kSteel, 4);
+  c.fill(318, 448, 622, 466, 0);
   return c;
 }
 

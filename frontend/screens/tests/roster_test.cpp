@@ -6,6 +6,8 @@
 
 #include "frontend/screens/roster.h"
 #include "frontend/screens/roster_pages.h"
+#include "frontend/screens/shared.h"
+#include "frontend/screens/tests/toolkit_fixture.h"
 #include "frontend/screens/text.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/tests/world_fixture.h"
@@ -345,6 +347,9 @@ TEST_F(RosterPages, GuestsPageAndItsArrows) {
   EXPECT_TRUE(b.previous_active);
   EXPECT_FALSE(b.next_active);
   EXPECT_EQ(b.previous_target, 0);
+  // Rows that are not there draw nothing.
+  EXPECT_TRUE(crew_rows(g_, 7, 40).texts.empty());
+  EXPECT_TRUE(crew_rows(g_, 7, -1).texts.empty());
   const Area area = row_area(7);
   EXPECT_EQ(area.top, 111);
   EXPECT_EQ(area.left, 25);
@@ -414,17 +419,62 @@ TEST(RosterMenu, StripsStackTheButtonsInBands) {
   EXPECT_EQ(l[3], "bb..");
   EXPECT_EQ(l[25], "ii..");
 
-  // TACTICAL's variant leaves out the statistics.
+  // TACTICAL's variant leaves out the statistics, but not their picture's width.
+  pics.pair[0][0] = picture({"000000", "000000"});
   const int band8 = fe::ComposeCategoryStrips(pics, true, normal, lit);
   EXPECT_EQ(band8, 3);
   ASSERT_EQ(normal.rows, 24);
-  EXPECT_EQ(rows_of(normal)[0], "11..");
-  EXPECT_EQ(rows_of(lit)[21], "ii..");
+  EXPECT_EQ(normal.columns, 6);
+  EXPECT_EQ(lit.columns, 6);
+  EXPECT_EQ(rows_of(normal)[0], "11....");
+  EXPECT_EQ(rows_of(lit)[21], "ii....");
 
   // No pictures: no strip and no band.
   fe::CategoryPictures none;
   EXPECT_EQ(fe::ComposeCategoryStrips(none, false, normal, lit), 0);
   EXPECT_TRUE(normal.empty());
+}
+
+// The screen itself over a small library, left through the screen menu.
+class RosterRun : public toolkit_test::Toolkit {
+ protected:
+  void SetUp() override {
+    Toolkit::SetUp();
+    auto cognac = base::read_file(std::string(ORR_SOURCE_DIR) + "/tools/mkfont/fonts/cognac10.fgf", 1 << 20);
+    ASSERT_TRUE(cognac);
+    std::vector<std::pair<std::string, toolkit_test::Bytes>> members;
+    for (int k = 0; k < 5; ++k) members.push_back({"locbak" + std::to_string(k) + ".pcx", toolkit_test::solid_pcx(640, 480, 3)});
+    members.push_back({"ros-on.pcx", toolkit_test::solid_pcx(4, 4, 0)});
+    for (int p = 0; p < 9; ++p)
+      for (int s = 0; s < 2; ++s)
+        members.push_back({"ros" + std::to_string(p) + std::to_string(s) + ".pcx", toolkit_test::solid_pcx(180, 20, 9)});
+    members.push_back({"cognac10.fgf", *cognac});
+    library(members);
+    // Every menu kind: items 20 rows high, EXIT first.
+    for (int k = 0; k < 8; ++k) fe::NewPicture(fe::Shared().menus[k], nullptr, 140, 110);
+  }
+  void TearDown() override {
+    for (fe::Picture& m : fe::Shared().menus) fe::FreePicture(m);
+    Toolkit::TearDown();
+  }
+};
+
+TEST_F(RosterRun, StartsItsColourCycleAndCleansUpOnExit) {
+  fe::ScreenCode = 11;
+  fe::PreviousScreenCode = 19;
+  static const uint8_t kGreys[2][3] = {{10, 10, 10}, {20, 20, 20}};
+  fe::ScreenCycle() = {254, 2, kGreys, 3, 0, 1, 0};  // left by another screen
+  script("wait 3000\nmove 580 10\nwait 500\npress left 580 10\nwait 100\nrelease left\n");
+  EXPECT_EQ(fe::RosterScreen(), 20);
+  drain();
+  EXPECT_EQ(fe::PreviousScreenCode, 11);
+  const fe::ColourCycle& c = fe::ScreenCycle();
+  EXPECT_EQ(c.entry, 250);
+  EXPECT_EQ(c.count, 21);
+  EXPECT_EQ(c.delay, 5u);
+  ASSERT_NE(c.table, nullptr);
+  EXPECT_EQ(c.table[20][0], 40);
+  for (int layer = 1; layer < fe::kHotSpotLayers; ++layer) EXPECT_EQ(fe::HotSpotLayer(layer), nullptr) << layer;
 }
 
 }  // namespace
