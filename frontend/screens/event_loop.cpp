@@ -30,7 +30,9 @@ void (*g_logo_frame)() = nullptr;
 // Keystrokes the loop took while no field had the focus, for ReadInputCode.
 std::deque<int> g_keys;
 // The spot held down, its call count and the tick of its last call.
-const HotSpot* g_held = nullptr;
+// Kept as a number: a callback may free the spot (and rebuild it, perhaps at
+// the same address, which then counts as the same button held).
+uintptr_t g_held = 0;
 int32_t g_held_id = 0;
 int g_calls = 0;
 uint32_t g_last_call = 0;
@@ -224,7 +226,7 @@ void ResetEventLoop() {
   g_latch = 0;
   g_menu_locked = false;
   g_keys.clear();
-  g_held = nullptr;
+  g_held = 0;
   g_calls = 0;
   g_press_used = false;
   g_photo_key = 0;
@@ -266,7 +268,7 @@ int RunScreenLoop(int mode) {
           if ((h->flags & kHoverOutside) && h->hover) h->hover(*h);
     }
     if (!b) {
-      g_held = nullptr;
+      g_held = 0;
       g_press_used = false;
       if (s && (s->flags & kActOnHover) && s->callback) {
         const int r = call(*s, s->callback);
@@ -285,8 +287,8 @@ int RunScreenLoop(int mode) {
       } else {
         const uint32_t now = Ticks();
         bool due = false;
-        if (g_held != s || g_held_id != s->id) {
-          g_held = s;
+        if (g_held != reinterpret_cast<uintptr_t>(s) || g_held_id != s->id) {
+          g_held = reinterpret_cast<uintptr_t>(s);
           g_held_id = s->id;
           g_calls = 0;
           g_press_used = true;
@@ -303,7 +305,7 @@ int RunScreenLoop(int mode) {
         }
       }
     } else {
-      g_held = nullptr;
+      g_held = 0;
     }
     if (mode & kOnePass) return -1;
   }
