@@ -21,6 +21,7 @@
 #include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
 #include "frontend/screens/config_screen.h"
+#include "frontend/screens/location.h"
 #include "frontend/screens/player_select.h"
 #include "frontend/screens/roster.h"
 #include "frontend/screens/shared.h"
@@ -51,6 +52,7 @@ void install_hooks() {
   h.set_game_location = [](const char* name) {
     if (Game) Game->set_text(gs::kLocationName, gs::kLocationNameWidth, name);
   };
+  h.choose_background = ChooseLocationBackground;
   h.set_handover = [](int v) { SetupSettings[kSetupHandOver] = int16_t(v); };
   h.has_campaign = [] { return Game && Game->i32(gs::kCampaignId) != 0; };
   dispatch_row(7).screen = config_screen;
@@ -83,11 +85,12 @@ int frontend_main(int, char**) {
   }
 
   int old_mode = fg_currentmode();
-  if (!fg_videodetect()) {
+  const bool video = fg_videodetect() != 0;
+  fg_setmode(3);
+  if (!video) {
     ConsoleFprintf(stderr, "%s \n", "UNABLE TO DETECT VIDEO");
     ExitProgram(1);
   }
-  fg_setmode(3);
   ConsolePrintf("%s %s ", "VIDEO DETECTED: ", fg_adaptername());
   ConsolePrintf("(%d KB)\n", fg_videomemory());
   fg_setmode(-1);
@@ -106,12 +109,15 @@ int frontend_main(int, char**) {
 
   sound_stop();
   file_exit();
-  if (!save_settings()) ConsolePrintf("Could not write SETUP.CFG\n");
+  if (!save_settings()) {
+    ConsolePrintf("Could not write SETUP.CFG\n");
+    log_error("At shutdown the settings file SETUP.CFG could not be replaced; the previous one was kept");
+  }
   if (Game) {
     // No screen runs any more: the console and the log carry the failure.
-    if (!save_current_game(*Game, Game->player_number())) {
+    if (!SaveCurrentPlayerGame()) {
       const std::string text = base::strprintf("The game of player %d could not be saved; its previous save was kept.",
-                                               Game->player_number());
+                                               SetupSettings[kSetupPlayer]);
       ConsolePrintf("%s\n", text.c_str());
       log_error(text);
     }

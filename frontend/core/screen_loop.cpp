@@ -76,6 +76,8 @@ uint16_t dispatch_screens(uint16_t code) {
         call(g_hooks.prepare_location);
         const char* place = g_hooks.launch_place ? g_hooks.launch_place(row.launch_kind) : "";
         call(g_hooks.set_game_location, place);
+        // The launch shows the place it leaves from, not the one left behind.
+        call(g_hooks.choose_background);
         if (g_hooks.launch) g_hooks.launch(place);
         call(g_hooks.set_handover, row.launch_kind);
         call(g_hooks.set_game_location, "");

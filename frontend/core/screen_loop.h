@@ -43,6 +43,8 @@ struct ScreenHooks {
   const char* (*launch_place)(int kind) = nullptr;
   // Sets the game's location_name (empty text clears it).
   void (*set_game_location)(const char* name) = nullptr;
+  // Chooses the location background again, for a location just set.
+  void (*choose_background)() = nullptr;
   // Writes settings word 15 (the hand-over word for the flight program).
   void (*set_handover)(int value) = nullptr;
   // Whether the current game has a campaign.

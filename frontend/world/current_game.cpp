@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "frontend/core/app_state.h"
+#include "frontend/core/settings.h"
+#include "frontend/world/player_files.h"
 
 namespace fe {
 namespace {
@@ -19,5 +21,7 @@ void DiscardCurrentGame() {
   g_current.reset();
   Game = nullptr;
 }
+
+bool SaveCurrentPlayerGame() { return !Game || save_current_game(*Game, SetupSettings[kSetupPlayer]); }
 
 }  // namespace fe

@@ -8,5 +8,9 @@ namespace fe {
 GameState& CreateCurrentGame();
 // Frees the current game; fe::Game becomes null.
 void DiscardCurrentGame();
+// Saves the current game as the current player's (settings word 13, whatever
+// number the record holds; nothing for player 99). True when there is no game
+// or it was saved; false leaves the player's previous save in place.
+bool SaveCurrentPlayerGame();
 
 }  // namespace fe

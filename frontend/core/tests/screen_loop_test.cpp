@@ -163,6 +163,30 @@ TEST_F(Loop, SelectionReturningTenRunsMisconThenTheLaunch) {
   EXPECT_EQ(QuitRequest, 0);
 }
 
+TEST_F(Loop, LaunchRowsSetThePlaceThenItsBackgroundThenLaunch) {
+  ScreenHooks& h = screen_hooks();
+  h.prepare_location = [] { g_log.push_back("prepare " + std::to_string(ScreenCode)); };
+  h.set_game_location = [](const char* name) { g_log.push_back(std::string("location ") + name); };
+  h.choose_background = [] { g_log.push_back("background"); };
+  struct {
+    uint16_t code;
+    const char* place;
+    const char* kind;
+  } cases[] = {{1, "STATION", "1"}, {2, "STATION", "1"}, {4, "BASE", "2"}, {5, "STATION", "1"}, {6, "STATION", "1"}};
+  for (auto& c : cases) {
+    g_log.clear();
+    ScreenCode = 11;
+    EXPECT_EQ(dispatch_screens(c.code), 20) << c.code;
+    const std::string code = std::to_string(c.code), place = c.place;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "prepare " + code, "location " + place, "background",
+                                               "launch " + place, std::string("handover ") + c.kind, "location ",
+                                               "release"}))
+        << c.code;
+    EXPECT_EQ(ScreenCode, 20) << c.code;
+    EXPECT_EQ(PreviousScreenCode, c.code) << c.code;
+  }
+}
+
 TEST_F(Loop, SaveGameRunsOnceAndEnds) {
   ScreenCode = 25;
   g_results = {9};

@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "frontend/core/app_state.h"
 #include "frontend/core/settings.h"
+#include "frontend/world/current_game.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/list_file.h"
 #include "frontend/world/player_files.h"
@@ -123,6 +124,27 @@ TEST_F(PlayerFiles, SavedRecordEqualsTheIndependentTransform) {
     bad[at] ^= 1;
     put("PLAYER4.CMD", bad);
   }
+}
+
+TEST_F(PlayerFiles, TheCurrentGameIsSavedAsThePlayerOfTheSettings) {
+  g.set_i16(gs::kPlayerNumber, 5);
+  fe::Game = &g;
+  struct {
+    int16_t player;
+    const char* written;
+  } cases[] = {{3, "PLAYER3.CMD"}, {99, nullptr}};
+  for (auto& c : cases) {
+    SetupSettings[kSetupPlayer] = c.player;
+    EXPECT_TRUE(fe::SaveCurrentPlayerGame()) << c.player;
+    if (c.written) {
+      EXPECT_TRUE(exists(c.written)) << c.player;
+    }
+    EXPECT_FALSE(exists("PLAYER5.CMD")) << "the record's own number is not the player";
+    EXPECT_FALSE(exists("PLAYER99.CMD"));
+  }
+  fe::Game = nullptr;
+  EXPECT_TRUE(fe::SaveCurrentPlayerGame()) << "no game: nothing to save";
+  SetupSettings[kSetupPlayer] = 0;
 }
 
 TEST_F(PlayerFiles, SaveLoadSaveReversesOnlyTheTwoLists) {
