@@ -102,7 +102,8 @@ uint16_t config_screen() {
   ShowBackground(library, "locbak4.pcx", "con-on.pcx");
   SetBackgroundPaletteBuffer(nullptr);
   FadeTo(0, 256, 8, g_palette);
-  // The screen's own cycle (entry 250, the labels' colour) runs from the event loop.
+  // The labels' colour; another screen may have left its own cycle running.
+  ScreenCycle() = StandardScreenCycle();
   ClearHotSpots(1, true);
 
   ConfigState state;

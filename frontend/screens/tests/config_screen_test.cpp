@@ -10,6 +10,7 @@
 #include "frontend/core/settings.h"
 #include "frontend/screens/config_screen.h"
 #include "frontend/screens/config_screen_rules.h"
+#include "frontend/screens/palettes.h"
 #include "frontend/screens/shared.h"
 #include "frontend/screens/tests/toolkit_fixture.h"
 
@@ -202,12 +203,19 @@ TEST_F(ConfigScreenRun, AcceptSavesTheChangeAndEndsWhenStartedOnItsOwn) {
 
 TEST_F(ConfigScreenRun, CancelDropsTheChangesAndHandsBackThePreviousScreen) {
   PreviousScreenCode = 18;
+  static const uint8_t kGreys[2][3] = {{10, 10, 10}, {20, 20, 20}};
+  ScreenCycle() = {254, 2, kGreys, 3, 0, 1, 0};  // left by another screen
   script(clicks({kStarsArrow, kCancel}));
   EXPECT_EQ(config_screen(), 18);
   drain();
   EXPECT_EQ(ScreenCode, 18);
   EXPECT_EQ(SetupSettings, kSetupDefaults);
   EXPECT_EQ(file("SETUP.CFG"), original_);
+  // The labels' colour cycles as the screen's own cycle.
+  const ColourCycle& c = ScreenCycle();
+  EXPECT_EQ(c.entry, 250);
+  EXPECT_EQ(c.count, 21);
+  EXPECT_EQ(c.delay, 5u);
 }
 
 TEST_F(ConfigScreenRun, AFailedSaveIsShownAndKeepsTheOldFileAndSettings) {
