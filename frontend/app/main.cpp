@@ -75,14 +75,12 @@ int frontend_main(int, char**) {
   LibraryHandles[2] = Mfs_OpenLibrary("ORRLIB6.RES");
 
   load_tables(MainLibrary());
-  if (load_player_game(CreateCurrentGame()) != 0) {
+  const bool game_loaded = load_player_game(CreateCurrentGame()) == 0;
+  if (!game_loaded) {
     SetupSettings[kSetupHandOver] = 16384;
     DiscardCurrentGame();
-    ScreenCode = 27;
-  } else {
-    ScreenCode = 11;
-    parse_start_options(StartArgs);
   }
+  choose_start_screen(game_loaded);
 
   int old_mode = fg_currentmode();
   const bool video = fg_videodetect() != 0;

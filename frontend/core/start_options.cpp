@@ -102,4 +102,13 @@ void parse_start_options(const StartArguments& args) {
   }
 }
 
+void choose_start_screen(bool game_loaded) {
+  if (!game_loaded) {
+    ScreenCode = 27;
+    return;
+  }
+  ScreenCode = 11;
+  parse_start_options(StartArgs);
+}
+
 }  // namespace fe

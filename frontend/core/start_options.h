@@ -11,5 +11,8 @@ void start_menu();
 // Sets ScreenCode, PreviousScreenCode, DebugMode, DemoMode and StartLocation
 // from the start argument vector.
 void parse_start_options(const StartArguments& args);
+// The first screen: ROSTER with the start options applied, or the player
+// selection (27) when no game loaded (the options are then ignored).
+void choose_start_screen(bool game_loaded);
 
 }  // namespace fe

@@ -18,11 +18,14 @@ namespace {
 std::vector<std::string> g_log;
 std::vector<uint16_t> g_results;  // what the next screens return, in order
 
+// A scripted result that hands back to the previous screen, as screens do.
+constexpr uint16_t kBack = 1000;
+
 uint16_t next_result() {
   if (g_results.empty()) return 0;
   uint16_t r = g_results.front();
   g_results.erase(g_results.begin());
-  return r;
+  return r == kBack ? PreviousScreenCode : r;
 }
 
 template <int N>
@@ -108,14 +111,17 @@ TEST_F(Loop, StartOptionsTable) {
 }
 
 void post_text(const std::string& keys) {
-  // One key name per blank-separated word.
+  // One key name per blank-separated word; "shift+" in front gives the shifted character.
   platform::KeyMods mods;
   size_t start = 0;
   while (start < keys.size()) {
     size_t sp = keys.find(' ', start);
     if (sp == std::string::npos) sp = keys.size();
     std::vector<platform::WinMsg> msgs;
-    const platform::KeyInfo* k = platform::key_by_name(keys.substr(start, sp - start));
+    std::string name = keys.substr(start, sp - start);
+    mods.shift = name.rfind("shift+", 0) == 0;
+    if (mods.shift) name = name.substr(6);
+    const platform::KeyInfo* k = platform::key_by_name(name);
     platform::AppendKeyMessages(*k, true, mods, platform::CharSource::All, msgs);
     platform::AppendKeyMessages(*k, false, mods, platform::CharSource::All, msgs);
     for (auto& m : msgs) platform::PostWindowMessage(m);
@@ -142,6 +148,45 @@ TEST_F(Loop, StartMenuAsksForALocationOnlyForLowerCaseLetters) {
   post_text("Enter Enter");
   start_menu();
   EXPECT_EQ(StartArgs.count, 0);
+}
+
+// From the keys typed at the start menu to the screens that ran, with fake
+// screens that hand back scripted codes.
+TEST_F(Loop, FromTheStartMenuToTheEnd) {
+  struct {
+    const char* keys;     // the option line, its location line, the video key
+    const char* argument;  // what the start menu made of them
+    bool game;            // whether the player's game loaded
+    std::vector<uint16_t> results;  // what the screens hand back, in order
+    std::vector<std::string> ran;
+    int quit;
+  } cases[] = {
+      {"Enter Enter", "", true, {20}, {"roster"}, 0},  // an empty line: ROSTER
+      {"d Enter v e g a Enter Enter", "-dvega", true, {}, {"launch STATION", "handover 1"}, 0},
+      {"shift+d Enter Enter", "-D", true, {}, {"launch STATION", "handover 1"}, 0},  // D: no location asked
+      {"f Enter m a r s Enter f", "-fmars", true, {20}, {"roster"}, 0},
+      {"shift+g Enter Enter", "-G", true, {kBack}, {"config"}, 0},  // previous 99: handing back ends it
+      {"1 Enter Enter", "-1", true, {0}, {"save"}, 2},
+      {"Enter Enter", "", false, {10, 20}, {"select1", "miscon", "launch STATION", "handover 1"}, 0},
+      {"r Enter Enter", "-r", false, {26}, {"select1"}, 2},  // no game: the option is ignored
+  };
+  for (auto& c : cases) {
+    ResetAppState();
+    g_log.clear();
+    g_results = c.results;
+    post_text(c.keys);
+    start_menu();
+    EXPECT_EQ(StartArgs.entries[1], c.argument) << c.keys;
+    choose_start_screen(c.game);
+    screen_hooks().has_campaign = c.game ? [] { return true; } : [] { return false; };
+    run_main_loop();
+    std::vector<std::string> expected{"acquire"};
+    expected.insert(expected.end(), c.ran.begin(), c.ran.end());
+    expected.push_back("release");
+    EXPECT_EQ(g_log, expected) << c.keys;
+    EXPECT_EQ(QuitRequest, c.quit) << c.keys;
+    EXPECT_TRUE(g_results.empty()) << c.keys;
+  }
 }
 
 TEST_F(Loop, ConfigAloneEndsTheProgramWhenItHandsBack) {
