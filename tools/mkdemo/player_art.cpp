@@ -60,6 +60,9 @@ Canvas overlay(const Fonts& f, const char* title, bool new_game) {
   c.text(f.cognac, "SAVED GAMES", 330, 60, kCyan + 28);
   // The failure line under the columns.
   c.sunken(15, 388, 625, 414, kSpace, 2);
+  // The status bar's caption would show between the bar's buttons: cover it
+  // in the bar's own shade.
+  c.fill(1, 441, 212, 478, kSteel + 10);
   return c;
 }
 
