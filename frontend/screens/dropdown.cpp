@@ -11,17 +11,6 @@ namespace fe {
 
 using namespace platform;
 
-namespace {
-void draw_rows(const Picture& p, int first, int count, int top, int left) {
-  first = std::max(0, first);
-  count = std::min(count, p.rows - first);
-  if (count <= 0) return;
-  const int last = first + count - 1;
-  fg_moveto(left, top + last);
-  putimage(&p.pixels[size_t(p.rows - 1 - last) * size_t(p.columns)], p.columns, count);
-}
-}  // namespace
-
 int DropDownMenu(const Picture& items, const Picture& lit, int top, int left, int count, int first_offset,
                  int item_height, PointerBox box) {
   if (items.empty() || count <= 0 || item_height <= 0) return -1;
@@ -51,10 +40,10 @@ int DropDownMenu(const Picture& items, const Picture& lit, int top, int left, in
       if (outside()) break;
       const int item = std::clamp((y - top - first_offset) / item_height, 0, count - 1);
       if (item != current) {
-        if (current >= 0) draw_rows(items, first_offset + current * item_height, item_height, top, left);
+        if (current >= 0) DrawPictureRows(items, first_offset + current * item_height, item_height, top, left);
         PlayShared(kSoundClick);
         current = item;
-        draw_rows(lit.empty() ? items : lit, first_offset + current * item_height, item_height, top, left);
+        DrawPictureRows(lit.empty() ? items : lit, first_offset + current * item_height, item_height, top, left);
       }
       if (b) {
         result = current;

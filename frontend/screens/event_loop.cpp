@@ -63,15 +63,6 @@ void wait_release() {
   }
 }
 
-// Draws rows top..top+count-1 (from the top) of a strip at (left, y0 + top).
-void draw_band(const Picture& p, int top, int count, int left, int y0) {
-  top = std::max(0, top);
-  count = std::min(count, p.rows - top);
-  if (count <= 0) return;
-  const int last = top + count - 1;
-  fg_moveto(left, y0 + last);
-  putimage(&p.pixels[size_t(p.rows - 1 - last) * size_t(p.columns)], p.columns, count);
-}
 
 int run_screen_menu() {
   const int kind = ScreenMenuKind();
@@ -101,9 +92,9 @@ int run_screen_menu() {
     if (!inside()) break;
     const int item = std::clamp(y / kMenuItemHeight, 0, items);
     if (item != current) {
-      if (current >= 0) draw_band(strip, current * kMenuItemHeight, kMenuItemHeight, kMenuLeft, 0);
+      if (current >= 0) DrawPictureRows(strip, current * kMenuItemHeight, kMenuItemHeight, 0, kMenuLeft);
       current = item;
-      draw_band(lit.empty() ? strip : lit, current * kMenuItemHeight, kMenuItemHeight, kMenuLeft, 0);
+      DrawPictureRows(lit.empty() ? strip : lit, current * kMenuItemHeight, kMenuItemHeight, 0, kMenuLeft);
       PlayShared(kSoundClick);
     }
     if (MouseClickCode() == kCodeEnter) {

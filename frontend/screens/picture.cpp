@@ -66,6 +66,15 @@ void DrawPicture(const Picture& picture, int top, int left, bool keyed) {
     putimage(picture.pixels.data(), picture.columns, picture.rows);
 }
 
+void DrawPictureRows(const Picture& picture, int first, int count, int top, int left) {
+  first = std::max(0, first);
+  count = std::min(count, picture.rows - first);
+  if (count <= 0) return;
+  const int last = first + count - 1;
+  fg_moveto(left, top + last);
+  putimage(&picture.pixels[size_t(picture.rows - 1 - last) * size_t(picture.columns)], picture.columns, count);
+}
+
 void GrabPicture(Picture& picture, int top, int left, int rows, int columns) {
   NewPicture(picture, nullptr, rows, columns);
   if (picture.empty()) return;

@@ -25,6 +25,10 @@ struct Picture {
 // NAME"); a member that is not a usable picture gives an empty picture.
 void LoadPicture(int library, const char* name, Picture& picture, uint8_t* palette);
 void DrawPicture(const Picture& picture, int top, int left, bool keyed);
+// Draws rows first..first+count-1 (counted from the top) of the picture placed
+// with its top-left corner at (left, top): a band of a menu strip. Rows
+// outside the picture are left out.
+void DrawPictureRows(const Picture& picture, int first, int count, int top, int left);
 void GrabPicture(Picture& picture, int top, int left, int rows, int columns);
 void NewPicture(Picture& picture, const uint8_t* source, int rows, int columns);
 // Copies a rectangle (top-left based) between pictures, clipped to both;
