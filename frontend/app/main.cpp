@@ -58,7 +58,7 @@ void install_hooks() {
   dispatch_row(7).screen = config_screen;
   h.player_select = player_select_screen;
   dispatch_row(25).screen = save_game_screen;
-  dispatch_row(11).screen = RosterScreen;
+  dispatch_row(11).screen = roster_screen;
   install_scaffold_screens();
 }
 

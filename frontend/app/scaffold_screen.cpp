@@ -35,22 +35,19 @@ template <const char* Name>
 uint16_t page() {
   return scaffold_page(Name);
 }
-constexpr char kConfig[] = "CONFIG", kNavitron[] = "NAVITRON", kTradecom[] = "TRADECOM", kMiscon[] = "MISCON",
-               kRoster[] = "ROSTER", kCommlink[] = "COMMLINK", kLogistix[] = "LOGISTIX", kTactical[] = "TACTICAL",
-               kSaveGame[] = "SAVE GAME";
+constexpr char kNavitron[] = "NAVITRON", kTradecom[] = "TRADECOM", kMiscon[] = "MISCON", kCommlink[] = "COMMLINK",
+               kLogistix[] = "LOGISTIX", kTactical[] = "TACTICAL";
 }  // namespace
 
 void install_scaffold_screens() {
   struct {
     int code;
     ScreenFn fn;
-  } rows[] = {{7, page<kConfig>},    {8, page<kNavitron>},  {9, page<kTradecom>},  {10, page<kMiscon>},
-              {11, page<kRoster>},   {17, page<kCommlink>}, {18, page<kLogistix>}, {19, page<kTactical>},
-              {25, page<kSaveGame>}};
+  } rows[] = {{8, page<kNavitron>},  {9, page<kTradecom>},  {10, page<kMiscon>},
+              {17, page<kCommlink>}, {18, page<kLogistix>}, {19, page<kTactical>}};
   for (auto& r : rows)
     if (!dispatch_row(r.code).screen) dispatch_row(r.code).screen = r.fn;
   ScreenHooks& h = screen_hooks();
-  if (!h.player_select) h.player_select = [](int) { return scaffold_page("PLAYER SELECTION"); };
   if (!h.launch) h.launch = [](const char*) { return scaffold_page("LAUNCH SEQUENCE"); };
 }
 

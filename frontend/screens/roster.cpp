@@ -107,7 +107,7 @@ void show_page(int page) {
 
 }  // namespace
 
-uint16_t RosterScreen() {
+uint16_t roster_screen() {
   const int library = MainLibrary();
   fg_mousevisible(0);
   SetBackgroundPaletteBuffer(g_roster.palette);

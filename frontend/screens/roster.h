@@ -8,7 +8,7 @@
 namespace fe {
 
 // ScreenCode 11 with a campaign: returns the ScreenCode chosen in the screen menu.
-uint16_t RosterScreen();
+uint16_t roster_screen();
 
 // The category button pictures "ros%d%d.pcx": page 0..8, normal and highlighted.
 struct CategoryPictures {

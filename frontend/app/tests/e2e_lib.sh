@@ -49,8 +49,10 @@ shown() {
   grep -q "^\[text\] [0-9-]*,[0-9-]* c[0-9]* $(printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g')\$" "$work/transcript.txt"
 }
 expect_shown() { shown "$1" || fail "\"$1\" was not shown"; }
-expect_not_shown() { ! shown "$1" || fail "\"$1\" was shown"; }
 expect_transcript() { grep -qF -- "$1" "$work/transcript.txt" || fail "no \"$1\" in the transcript"; }
+
+# words W...: printf escapes of 16-bit little-endian words, for writing an expected SETUP.CFG.
+words() { for w in "$@"; do printf '\\x%02x\\x%02x' $((w & 255)) $(((w >> 8) & 255)); done; }
 
 # setup_word N: settings word N of SETUP.CFG (signed 16-bit).
 setup_word() { od -An -j$((2 * $1)) -N2 -t d2 "$data/SETUP.CFG" | tr -d ' '; }

@@ -41,7 +41,6 @@ grep -q "^Please select option: (or just press \[enter\])" "$work/transcript.txt
 grep -q "^Please select video mode:" "$work/transcript.txt" || fail "no video prompt"
 expect_shown "Background Stars Density:"
 # The demo's words with word 23 = 1, written by hand.
-words() { for w in "$@"; do printf '\\x%02x\\x%02x' $((w & 255)) $(((w >> 8) & 255)); done; }
 printf "$(words 0 140 5 0 0 0 0 1 1 0 0 1 1 0 1 0 0 1 3 3 0 0 1 1 1 1 2 0 0 1 0 3 1)" >"$work/expected.cfg"
 cmp -s "$work/expected.cfg" "$data/SETUP.CFG" || { od -An -td2 "$data/SETUP.CFG"; fail "SETUP.CFG after CONFIG"; }
 # The game is saved again at the end: the same record but for the previous

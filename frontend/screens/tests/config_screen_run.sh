@@ -37,7 +37,6 @@ for i in "${!values[@]}"; do value_shown "$i" "${values[$i]}" || fail "row $i do
 value_shown 8 OFF || fail "Flight Path Trails did not wrap to OFF"
 value_shown 11 Medium || fail "Background Stars Density did not become Medium"
 [ -s "$e2e_out/config.png" ] || fail "no screenshot"
-words() { for w in "$@"; do printf '\\x%02x\\x%02x' $((w & 255)) $(((w >> 8) & 255)); done; }
 # The defaults with word 2 = 0 and word 23 = 1; the player (13) and hand-over (15) words stay 0.
 printf "$(words 0 140 0 0 0 0 0 1 1 0 0 1 1 0 1 0 0 1 3 3 0 0 1 1 1 1 2 0 0 1 0 3 1)" >"$work/expected.cfg"
 cmp -s "$work/expected.cfg" "$data/SETUP.CFG" || {

@@ -465,7 +465,7 @@ TEST_F(RosterRun, StartsItsColourCycleAndCleansUpOnExit) {
   static const uint8_t kGreys[2][3] = {{10, 10, 10}, {20, 20, 20}};
   fe::ScreenCycle() = {254, 2, kGreys, 3, 0, 1, 0};  // left by another screen
   script("wait 3000\nmove 580 10\nwait 500\npress left 580 10\nwait 100\nrelease left\n");
-  EXPECT_EQ(fe::RosterScreen(), 20);
+  EXPECT_EQ(fe::roster_screen(), 20);
   drain();
   EXPECT_EQ(fe::PreviousScreenCode, 11);
   const fe::ColourCycle& c = fe::ScreenCycle();

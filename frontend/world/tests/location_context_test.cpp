@@ -21,24 +21,6 @@ void planet(Bytes& b, int i, const char* name, const char* star, const char* sta
   std::memcpy(p + 68, zone, std::strlen(zone));
 }
 
-// Loads the tables from a library with these planet and star records.
-void load_places(const Bytes& planets, const Bytes& stars) {
-  free_tables();
-  Mfs_Reset();
-  Mfs_SetCache(256);
-  mfs::LibraryWriter w(mfs::Layout::Long);
-  w.add("systems.idx", Bytes(kSystemsCount * kSystemsRecordSize));
-  w.add("power.idx", world_test::power_member());
-  w.add("items.idx", world_test::items_member());
-  w.add("weapons.idx", Bytes(kWeaponsCount * kWeaponsRecordSize));
-  w.add("planet.idx", planets);
-  w.add("star.idx", stars);
-  w.add("navdata.idx", world_test::nav_member());
-  w.add("message.idx", world_test::messages_member());
-  ASSERT_TRUE(w.write("PLACES.RES"));
-  ASSERT_EQ(load_tables(Mfs_OpenLibrary("PLACES.RES")), 0);
-}
-
 class Location : public world_test::WorldTest {
  protected:
   void SetUp() override {
@@ -49,7 +31,7 @@ class Location : public world_test::WorldTest {
     planet(planets, 3, "MARS", "SOL", "MARSPORT", "MARSBASE", "ARES");
     Bytes stars(kStarCount * kStarRecordSize);
     std::memcpy(stars.data() + 4 * kStarRecordSize, "SOL", 3);
-    load_places(planets, stars);
+    world_test::load_world_tables(planets, stars);
     fe::ResetAppState();
     new_game(game_, 0);
     fe::Game = &game_;
@@ -79,7 +61,7 @@ TEST_F(Location, AFullZoneTextStaysInsideItsField) {
   // A 9-character zone text plus "Z" is longer than the 9-byte field: it is cut, and the next field keeps its byte.
   Bytes planets = world_test::planet_member();
   planet(planets, 2, "EARTH", "SOL", "DIREVOHQ", "", "NINECHARS");
-  load_places(planets, Bytes(kStarCount * kStarRecordSize));
+  world_test::load_world_tables(planets, Bytes(kStarCount * kStarRecordSize));
   game_.set_u8(gs::kZoneName + gs::kZoneNameWidth, 0x5A);
   fe::ScreenCode = 1;
   game_.set_text(gs::kLocationName, gs::kLocationNameWidth, "");

@@ -101,6 +101,25 @@ inline Bytes nav_member() {
   return w.take();
 }
 
+// Loads the tables afresh from a library in the working folder with these
+// planet and star records and the fixture's other members.
+inline void load_world_tables(const Bytes& planets, const Bytes& stars) {
+  free_tables();
+  Mfs_Reset();
+  Mfs_SetCache(256);
+  mfs::LibraryWriter w(mfs::Layout::Long);
+  w.add("systems.idx", Bytes(kSystemsCount * kSystemsRecordSize));
+  w.add("power.idx", power_member());
+  w.add("items.idx", items_member());
+  w.add("weapons.idx", Bytes(kWeaponsCount * kWeaponsRecordSize));
+  w.add("planet.idx", planets);
+  w.add("star.idx", stars);
+  w.add("navdata.idx", nav_member());
+  w.add("message.idx", messages_member());
+  ASSERT_TRUE(w.write("ORRLIB1A.RES"));
+  ASSERT_EQ(load_tables(Mfs_OpenLibrary("ORRLIB1A.RES")), 0);
+}
+
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,20 +127,7 @@ class WorldTest : public ::testing::Test {
     dir_ = ::mkdtemp(t);
     old_ = ::getcwd(nullptr, 0);
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
-    Mfs_Reset();
-    Mfs_SetCache(256);
-    free_tables();
-    mfs::LibraryWriter w(mfs::Layout::Long);
-    w.add("systems.idx", Bytes(kSystemsCount * kSystemsRecordSize));
-    w.add("power.idx", power_member());
-    w.add("items.idx", items_member());
-    w.add("weapons.idx", Bytes(kWeaponsCount * kWeaponsRecordSize));
-    w.add("planet.idx", planet_member());
-    w.add("star.idx", Bytes(kStarCount * kStarRecordSize));
-    w.add("navdata.idx", nav_member());
-    w.add("message.idx", messages_member());
-    ASSERT_TRUE(w.write("ORRLIB1A.RES"));
-    ASSERT_EQ(load_tables(Mfs_OpenLibrary("ORRLIB1A.RES")), 0);
+    load_world_tables(planet_member(), Bytes(kStarCount * kStarRecordSize));
     HomePath = dir_ + "/home";
     ::mkdir(HomePath->c_str(), 0755);
     ::mkdir((*HomePath + "/save").c_str(), 0755);
