@@ -1,0 +1,28 @@
+#include "frontend/toolkit/ticks.h"
+
+#include "platform/iowin32.h"
+
+namespace fe {
+
+uint32_t TickCounter::update(uint32_t now_ms) {
+  if (!started_) {
+    started_ = true;
+    stored_ = now_ms;
+  } else if (now_ms - stored_ >= 4) {
+    units_ += (now_ms - stored_) / 4;
+    stored_ = now_ms;
+  }
+  const uint32_t value = units_ / 8;
+  if (value < last_) offset_ += kTickWrapOffset;
+  last_ = value;
+  return value + offset_;
+}
+
+namespace {
+TickCounter g_ticks;
+}
+
+uint32_t Ticks() { return g_ticks.update(platform::TimerRead()); }
+void ResetTicks() { g_ticks = TickCounter{}; }
+
+}  // namespace fe
