@@ -45,6 +45,16 @@ struct Lock {
   uint8_t* row(int32_t y) const { return pixels + size_t(y) * size_t(pitch); }
 };
 
+// Per-pixel step of u or v over a segment: a full 32-pixel segment shifts,
+// the last one divides by its remaining pixels.
+inline int32_t segment_step(int32_t from, int32_t to, int32_t remaining) {
+  int64_t d = int64_t(to) - from;
+  if (remaining > 32) return int32_t(d >> 5);
+  return remaining ? int32_t(d / remaining) : 0;
+}
+
+inline int32_t shifted(int32_t v, int s) { return int32_t(uint32_t(v) << s); }
+
 inline int32_t clamp_level(int32_t fog) {
   int32_t l = fog >> 16;
   return l < 0 ? 0 : l > 31 ? 31 : l;
@@ -184,13 +194,8 @@ void fill_perspective(const Poly3D* poly, int32_t light_offset) {
         vw += remaining * dvw;
       }
       int32_t u1 = fixdiv(fixed(uw), fixed(w)), v1 = fixdiv(fixed(vw), fixed(w));
-      if (remaining > 32) {
-        s.du = (u1 - u0) >> 5;
-        s.dv = (v1 - v0) >> 5;
-      } else {
-        s.du = remaining ? (u1 - u0) / remaining : 0;
-        s.dv = remaining ? (v1 - v0) / remaining : 0;
-      }
+      s.du = segment_step(u0, u1, remaining);
+      s.dv = segment_step(v0, v1, remaining);
       s.u = u0;
       s.v = v0;
       draw_segment<kShaded>(row, x, count, s, lock.width, shade, dshade);
@@ -231,8 +236,7 @@ void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset) {
       uw += adv * duw;
       vw += adv * dvw;
       int32_t u1 = fixdiv(fixed(uw), fixed(w)), v1 = fixdiv(fixed(vw), fixed(w));
-      int32_t du = remaining > 32 ? (u1 - u0) >> 5 : remaining ? (u1 - u0) / remaining : 0;
-      int32_t dv = remaining > 32 ? (v1 - v0) >> 5 : remaining ? (v1 - v0) / remaining : 0;
+      int32_t du = segment_step(u0, u1, remaining), dv = segment_step(v0, v1, remaining);
       uint32_t addr = (uint32_t((v0 >> 16) & 255) << log2) + uint32_t((u0 >> 16) & 255);
       uint32_t uacc = uint32_t(u0) & 0xFFFF, vacc = uint32_t(v0) & 0xFFFF;
       for (int32_t k = 0; k < count; ++k, ++x) {
@@ -264,7 +268,8 @@ void k3dFillFogged(const Poly3D* poly, int32_t light_offset) {
     int32_t xl = e.x[0][y], xr = e.x[1][y];
     int32_t m = xr - xl + 1;
     if (m <= 0) continue;
-    int32_t du = fixdiv(e.u[1][y] - e.u[0][y], m), dv = fixdiv(e.v[1][y] - e.v[0][y], m);
+    int32_t du = int32_t((int64_t(e.u[1][y]) - e.u[0][y]) * 65536 / m);
+    int32_t dv = int32_t((int64_t(e.v[1][y]) - e.v[0][y]) * 65536 / m);
     int32_t fl = e.fog[0][y], fr = e.fog[1][y];
     int32_t dfog = int32_t((int64_t(fr) - fl) / m);
     if ((fl < 0 && fr < 0) || (fl >= 32 * kFixOne && fr >= 32 * kFixOne)) dfog = 0;
@@ -285,8 +290,8 @@ void k3dFillFogged(const Poly3D* poly, int32_t light_offset) {
       vacc &= 0xFFFF;
       left += step;
       right -= step;
-      fl += dfog;
-      fr -= dfog;
+      fl = int32_t(uint32_t(fl) + uint32_t(dfog));
+      fr = int32_t(uint32_t(fr) - uint32_t(dfog));
     }
   }
 }
@@ -324,8 +329,8 @@ void step_edge(const EdgeSource& s, int side, int a, int b, bool skip) {
     if (s.fogged) EdgeStep(s.fog[s.poly->index[a]], s.fog[s.poly->index[b]], n, skip, &e.fog[side][row]);
   }
   if (s.gouraud)
-    EdgeStep(s.intensity[s.poly->index[a]] << s.shade_shift, s.intensity[s.poly->index[b]] << s.shade_shift, n,
-             skip, &e.shade[side][row]);
+    EdgeStep(shifted(s.intensity[s.poly->index[a]], s.shade_shift),
+             shifted(s.intensity[s.poly->index[b]], s.shade_shift), n, skip, &e.shade[side][row]);
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ inline int32_t to_pixel(double v) {
   return int32_t(v);
 }
 
+inline fixed saturate(int64_t v) { return fixed(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Vertices at least this far away (16.16) are in the fog band.
+fixed fog_start_now() {
+  const K3dSettings& set = k3dSettings();
+  return saturate(int64_t(to_fixed_clamped(set.farDistance)) - set.fogBand);
+}
+
 // Where clipped points go in the owner's arrays.
 struct ClipArea {
   Object3D* o;
@@ -88,13 +96,13 @@ void queue_instance(Object3D* in, const Frame3D* camera) {
   if (!terrain) {
     const Extent3D& e = in->extents;
     fixed radius = k3dApproxLength16(e.maxX, e.maxY, e.maxZ);
-    fixed dx = in->frame.x - camera->x, dy = in->frame.y - camera->y, dz = in->frame.z - camera->z;
+    fixed dx = saturate(int64_t(in->frame.x) - camera->x), dy = saturate(int64_t(in->frame.y) - camera->y),
+          dz = saturate(int64_t(in->frame.z) - camera->z);
     auto dot = [&](const fixed* r) {
       return int64_t(fixmul(dx, r[0])) + fixmul(dy, r[1]) + fixmul(dz, r[2]);
     };
     int64_t px = dot(camera->viewX), py = dot(camera->viewY), pz = dot(camera->viewZ);
-    auto sat = [](int64_t v) { return fixed(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    int64_t dist = int64_t(k3dApproxLength16(sat(px), sat(py), sat(pz))) - radius;
+    int64_t dist = int64_t(k3dApproxLength16(saturate(px), saturate(py), saturate(pz))) - radius;
     if (dist > int64_t(double(set.farDistance) * 65536.0) || pz + radius < 0) {
       g_stats.instancesCulled++;
       return;
@@ -168,6 +176,8 @@ bool clip_near(const Poly3D* p, ClipArea& area) {
     if (in_a != in_b) {
       if (area.point >= area.point_end || area.tex >= area.tex_end) return false;
       float t = (kK3dNearPlane - pa.z) / (pb.z - pa.z);
+      if (!(t >= 0.0f)) t = 0.0f;  // also NaN from infinite input
+      if (t > 1.0f) t = 1.0f;
       int32_t ip = area.point++, it = area.tex++;
       Vec4f& q = o->viewPoints[ip];
       q.x = pa.x + (pb.x - pa.x) * t;
@@ -176,12 +186,12 @@ bool clip_near(const Poly3D* p, ClipArea& area) {
       fixed t16 = fixed(t * 65536.0f);
       const TexCoord& ta = o->texCoords[p->texIndex[a]];
       const TexCoord& tb = o->texCoords[p->texIndex[k]];
-      o->texCoords[it].u = fixmul(tb.u - ta.u, t16) + ta.u;
-      o->texCoords[it].v = fixmul(tb.v - ta.v, t16) + ta.v;
+      o->texCoords[it].u = fixed(ta.u + ((int64_t(tb.u) - ta.u) * t16 >> 16));
+      o->texCoords[it].v = fixed(ta.v + ((int64_t(tb.v) - ta.v) * t16 >> 16));
       fixed ia = o->intensity[p->index[a]], ib = o->intensity[p->index[k]];
-      o->intensity[ip] = fixmul(ib - ia, t16) + ia;
+      o->intensity[ip] = fixed(ia + ((int64_t(ib) - ia) * t16 >> 16));
       fixed fa = o->fog[p->index[a]], fb = o->fog[p->index[k]];
-      o->fog[ip] = fixed(float(fa) + float(fb - fa) * t);
+      o->fog[ip] = fixed(std::clamp(double(fa) + (double(fb) - double(fa)) * double(t), -2147483648.0, 2147483647.0));
       out.index[n] = ip;
       out.texIndex[n] = it;
       ++n;
@@ -205,8 +215,8 @@ void project(Poly3D& p, const K3dViewport& vp, bool textured) {
       TexCoord& t = o->texCoords[p.texIndex[k]];
       fixed z16 = to_fixed_clamped(v.z);
       t.w = fixdiv(kFixOne, z16);
-      t.uw = fixed(std::clamp<int64_t>((int64_t(t.u) << 32) / (z16 ? z16 : 1), INT32_MIN, INT32_MAX));
-      t.vw = fixed(std::clamp<int64_t>((int64_t(t.v) << 32) / (z16 ? z16 : 1), INT32_MIN, INT32_MAX));
+      t.uw = fixed(std::clamp<int64_t>(int64_t(t.u) * 4294967296 / (z16 ? z16 : 1), INT32_MIN, INT32_MAX));
+      t.vw = fixed(std::clamp<int64_t>(int64_t(t.v) * 4294967296 / (z16 ? z16 : 1), INT32_MIN, INT32_MAX));
     }
   }
 }
@@ -238,7 +248,7 @@ bool clip_stage(const Poly3D& in, Poly3D& out, int32_t edge, bool along_x, bool 
       int64_t ca = along_x ? sa.x : sa.y, cb = along_x ? sb.x : sb.y;
       int64_t oa = along_x ? sa.y : sa.x, ob = along_x ? sb.y : sb.x;
       // 64-bit crossings: far-off vertices would overflow a 32-bit shift.
-      int64_t t = ((int64_t(edge) - ca) << 16) / (cb - ca);
+      int64_t t = (int64_t(edge) - ca) * 65536 / (cb - ca);
       int32_t ip = area.point++, it = area.tex++;
       ScreenPoint& q = o->screenPoints[ip];
       int32_t other = int32_t(std::clamp<int64_t>(oa + (((ob - oa) * t) >> 16), INT32_MIN, INT32_MAX));
@@ -252,7 +262,7 @@ bool clip_stage(const Poly3D& in, Poly3D& out, int32_t edge, bool along_x, bool 
       fixed ia = o->intensity[in.index[a]], ib = o->intensity[in.index[k]];
       o->intensity[ip] = fixed(ia + ((int64_t(ib) - ia) * t >> 16));
       fixed fa = o->fog[in.index[a]], fb = o->fog[in.index[k]];
-      o->fog[ip] = fixed(double(fa) + double(int64_t(fb) - fa) * double(t) / 65536.0);
+      o->fog[ip] = fixed(std::clamp(double(fa) + double(int64_t(fb) - fa) * double(t) / 65536.0, -2147483648.0, 2147483647.0));
       if (textured) {
         const TexCoord ta = o->texCoords[in.texIndex[a]];
         const TexCoord tb = o->texCoords[in.texIndex[k]];
@@ -304,7 +314,6 @@ bool clip_screen(const K3dViewport& vp, ClipArea& area, bool textured) {
 
 void draw_queued(Poly3D* p, const K3dViewport& vp) {
   Object3D* o = p->owner;
-  const K3dSettings& set = k3dSettings();
   const int32_t M = o->clipMaxCount;
   ClipArea area{o, o->pointCount, o->pointCount + M, o->texCoordCount, o->texCoordCount + M};
   g_near.poly.owner = o;
@@ -313,7 +322,7 @@ void draw_queued(Poly3D* p, const K3dViewport& vp) {
   project(g_near.poly, vp, textured);
 
   // Fog from the far end of the band.
-  fixed fog_start = fixed(double(set.farDistance) * 65536.0) - set.fogBand;
+  const fixed fog_start = fog_start_now();
   bool fogged = false;
   const Poly3D& np = g_near.poly;
   for (int k = 0; k < np.count && !fogged; ++k) {
@@ -354,9 +363,8 @@ void draw_queued(Poly3D* p, const K3dViewport& vp) {
 }  // namespace
 
 fixed k3dFogLevel(fixed length) {
-  const K3dSettings& set = k3dSettings();
-  fixed fog_start = fixed(double(set.farDistance) * 65536.0) - set.fogBand;
-  return fixmul(31 * kFixOne, fixdiv(length - fog_start, set.fogBand - 2 * kFixOne));
+  return fixmul(31 * kFixOne, fixdiv(saturate(int64_t(length) - fog_start_now()),
+                                     saturate(int64_t(k3dSettings().fogBand) - 2 * kFixOne)));
 }
 
 void k3dSetPolygonSink(K3dPolygonSink sink) { g_sink = sink; }
