@@ -92,6 +92,11 @@ void ReadControlInput(ControlInput* ci);
 // Milliseconds, with the clock self-check on every 101st call.
 uint32_t TimerRead();
 
+// Free memory in bytes (at most 2^31 - 1): the machine's available memory, or
+// kHeadlessFreeMemory under the headless back end.
+inline constexpr long kHeadlessFreeMemory = 16L * 1024 * 1024;
+long FreeMemory();
+
 // The window console.
 void ConsolePrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void ConsoleFprintf(FILE* stream, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

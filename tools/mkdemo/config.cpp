@@ -21,13 +21,17 @@ bool add_text_member(const Demo& d, std::string_view lib, std::string_view membe
 }  // namespace
 
 bool write_config(const Demo& d) {
-  // The CD drive D: maps to the data set's folder through ORR_DRIVE_D (the
-  // run script sets it), so the front-end's CD check passes.
+  // The drive D: maps to the data set's folder through ORR_DRIVE_D (the run
+  // script sets it): the front-end's CD check passes, and the terrain engine,
+  // which takes the first character of home= as a drive letter, finds its
+  // library and sections there. The engine's two keys follow the front-end's.
   if (!write_demo_text(d, "ORRENDAL.INI",
-                       "; Front-end configuration of the demo data set.\r\n"
+                       "; Configuration of the demo data set.\r\n"
                        "[ORRENDAL]\r\n"
-                       "home=.\r\n"
-                       "cdrom=D\r\n"))
+                       "home=D:\r\n"
+                       "cdrom=D\r\n"
+                       "qelfiles=QELDEMO.RES\r\n"
+                       "toolsres=QELTOOLS.RES\r\n"))
     return false;
   base::ByteWriter setup;
   for (int16_t w : kSetupDefaults) setup.i16(w);

@@ -48,6 +48,8 @@ const LibraryKind kLibraries[] = {
     {"ORRLIB1A.RES", mfs::Layout::Long},
     {"ORRLIB5A.RES", mfs::Layout::Short},
     {"ORRLIB6.RES", mfs::Layout::Short},
+    {"QELDEMO.RES", mfs::Layout::Long},
+    {"QELTOOLS.RES", mfs::Layout::Long},
 };
 }  // namespace
 

@@ -33,8 +33,9 @@ struct Demo {
 
 // The libraries the programs open, each with its layout: "ORRLIB1A.RES"
 // (long layout: it holds "weapons.pcx" beside the table "weapons.idx"),
-// "ORRLIB5A.RES" and "ORRLIB6.RES" (short layout). Add a row in demo.cpp for
-// a new one.
+// "ORRLIB5A.RES" and "ORRLIB6.RES" (short layout), and the terrain engine's
+// "QELDEMO.RES" and "QELTOOLS.RES" (long layout). Add a row in demo.cpp for a
+// new one.
 bool add_library_member(const Demo& d, std::string_view library, std::string_view member,
                         std::span<const uint8_t> bytes);
 

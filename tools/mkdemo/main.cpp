@@ -13,6 +13,9 @@ bool write_objects(const Demo& d);
 bool write_movies(const Demo& d);
 bool write_screen_resources(const Demo& d);
 bool write_music(const Demo& d);
+bool write_terrain_config(const Demo& d);
+bool write_terrain_objects(const Demo& d);
+bool write_terrain_sections(const Demo& d);
 bool write_players(const Demo& d);  // reads the written libraries
 }  // namespace mkdemo
 
@@ -32,6 +35,9 @@ const Area kAreas[] = {
     {"movies", mkdemo::write_movies},
     {"screen resources", mkdemo::write_screen_resources},
     {"music", mkdemo::write_music},
+    {"terrain configuration", mkdemo::write_terrain_config},
+    {"terrain objects", mkdemo::write_terrain_objects},
+    {"terrain sections", mkdemo::write_terrain_sections},
 };
 
 }  // namespace

@@ -260,7 +260,7 @@ TEST_F(DemoData, ConfigurationFilesReadAsTheFrontEndExpects) {
   std::string text(ini.begin(), ini.end());
   OrrendalIniKeys keys = parse_orrendal_ini(text);
   EXPECT_TRUE(keys.has_section);
-  EXPECT_EQ(keys.home, ".");
+  EXPECT_EQ(keys.home, "D:");
   EXPECT_EQ(keys.cdrom_drive, "D:\\");
   EXPECT_EQ(parse_cdrom_paths(text), std::vector<std::string>{"D:\\"});
 
