@@ -98,7 +98,7 @@ void qelReadIni(const char* iniName) {
   if (!bytes) bytes = read_ini_file("zaruded.ini");
   if (!bytes) qelFatal("qelConfigure(): failed to open configuration file");
   // The file is read like lines of at most 254 characters, each piece on its own.
-  MemFile f;
+  QelMemFile f;
   f.image = std::move(*bytes);
   f.open = true;
   std::optional<std::string> cdrom, home, qelfiles, toolsres;

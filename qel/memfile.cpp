@@ -15,18 +15,18 @@ constexpr size_t kRingSize = 64;
 // Configuration files read from disk are text; anything larger is refused.
 constexpr size_t kMaxDiskCfgBytes = size_t(16) << 20;
 
-std::unique_ptr<MemFile[]> g_ring;
+std::unique_ptr<QelMemFile[]> g_ring;
 size_t g_ring_pos = 0;
 int g_use_mfs = -1;  // -1 not read yet, 0 disk, 1 libraries
 
-MemFile* next_record() {
+QelMemFile* next_record() {
   if (!g_ring) {
-    g_ring.reset(new (std::nothrow) MemFile[kRingSize]);
+    g_ring.reset(new (std::nothrow) QelMemFile[kRingSize]);
     if (!g_ring) qelFatal("MFSfopen():malloc failed while initializing files buffer");
   }
-  MemFile* f = &g_ring[g_ring_pos];
+  QelMemFile* f = &g_ring[g_ring_pos];
   g_ring_pos = (g_ring_pos + 1) % kRingSize;
-  *f = MemFile{};
+  *f = QelMemFile{};
   return f;
 }
 
@@ -41,7 +41,7 @@ bool use_mfs() {
 
 }  // namespace
 
-MemFile* MFSfopen(const char* name) {
+QelMemFile* MFSfopen(const char* name) {
   const char* base_name = std::strrchr(name, '\\');
   base_name = base_name ? base_name + 1 : name;
   const QelPaths& p = qelPaths();
@@ -58,7 +58,7 @@ MemFile* MFSfopen(const char* name) {
   if (!entry) qelFatal("MFSfopen(): could not get MFS link to: %s", base_name);
   const uint8_t* data = DerefLink(thread, entry);
   if (!data) qelFatal("MFSfopen(): could not get data pointer from MFS");
-  MemFile* f = next_record();
+  QelMemFile* f = next_record();
   f->image.assign(data, data + entry->size);
   f->open = true;
   f->from_library = true;
@@ -67,14 +67,14 @@ MemFile* MFSfopen(const char* name) {
   return f;
 }
 
-MemFile* qelOpenCfg(const char* name, const char* mode) {
+QelMemFile* qelOpenCfg(const char* name, const char* mode) {
   (void)mode;  // only reading modes are used
   if (use_mfs()) return MFSfopen(name);
   auto host = base::host_path(name);
   if (!host) return nullptr;
   auto bytes = base::read_file(*host, kMaxDiskCfgBytes);
   if (!bytes) return nullptr;
-  MemFile* f = next_record();
+  QelMemFile* f = next_record();
   f->image = std::move(*bytes);
   f->open = true;
   return f;
@@ -82,7 +82,7 @@ MemFile* qelOpenCfg(const char* name, const char* mode) {
 
 void qelResetCfgSource() { g_use_mfs = -1; }
 
-char* qelCfgGets(char* buffer, int count, MemFile* f) {
+char* qelCfgGets(char* buffer, int count, QelMemFile* f) {
   if (!f || !f->open || count <= 1 || f->pos >= f->image.size()) return nullptr;
   int n = 0;
   while (n < count - 1 && f->pos < f->image.size()) {
@@ -100,13 +100,13 @@ char* qelCfgGets(char* buffer, int count, MemFile* f) {
   return buffer;
 }
 
-int qelCfgGetc(MemFile* f) {
+int qelCfgGetc(QelMemFile* f) {
   if (!f || !f->open || f->pos >= f->image.size()) return -1;
   if (f->image[f->pos] == '\r' && f->pos + 1 < f->image.size() && f->image[f->pos + 1] == '\n') ++f->pos;
   return f->image[f->pos++];
 }
 
-size_t qelCfgRead(void* dst, size_t size, size_t count, MemFile* f) {
+size_t qelCfgRead(void* dst, size_t size, size_t count, QelMemFile* f) {
   if (!f || !f->open || size == 0 || count == 0) return 0;
   size_t left = f->image.size() - f->pos;
   if (count > left / size) return 0;
@@ -115,12 +115,12 @@ size_t qelCfgRead(void* dst, size_t size, size_t count, MemFile* f) {
   return size * count;
 }
 
-size_t qelCfgTell(MemFile* f) { return f ? f->pos : 0; }
+size_t qelCfgTell(QelMemFile* f) { return f ? f->pos : 0; }
 
-void qelCfgSeek(MemFile* f, size_t pos) {
+void qelCfgSeek(QelMemFile* f, size_t pos) {
   if (f) f->pos = pos <= f->image.size() ? pos : f->image.size();
 }
 
-void qelCfgClose(MemFile* f) {
-  if (f) *f = MemFile{};
+void qelCfgClose(QelMemFile* f) {
+  if (f) *f = QelMemFile{};
 }
