@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/paths.h"
+#include "kaleo3d/kaleo3d.h"
 #include "mfs/mfs.h"
 #include "platform/iowin32.h"
 #include "qel/internal.h"
@@ -169,6 +170,8 @@ void qelConfigure(int thread, const char* iniName) {
   qelOpenLog();
   qelReadIni(iniName);
   open_libraries();
+  // Object files and textures come from the same two libraries.
+  k3dAddMFSHandles(engine().paths.qel_handle, engine().paths.tools_handle);
   qelReadConfigFile("qel.cfg");
   engine().configured = true;
 }
@@ -185,4 +188,5 @@ void qelResetEngine() {
   qelShutdown();
   engine().paths = QelPaths{};
   qelResetCfgSource();
+  k3dClearMFSHandles();
 }

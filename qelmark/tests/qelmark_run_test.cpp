@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "base/files.h"
+#include "base/paths.h"
 
 namespace {
 
@@ -67,7 +69,9 @@ class QelmarkRun : public ::testing::Test {
     std::string cmd = "cd '" + dir_ + "/data' && env -u QELLOG -u USE_MFS ORR_DRIVE_D='" + dir_ + "/data' '" +
                       QELMARK_BIN + "' " + args + " > '" + dir_ + "/console.txt' 2>/dev/null";
     int status = std::system(cmd.c_str());
-    console_ = slurp(dir_ + "/console.txt");
+    // The library reader names each library's descriptor, which depends on
+    // what the test runner left open.
+    console_ = std::regex_replace(slurp(dir_ + "/console.txt"), std::regex("File [0-9]+ is "), "File # is ");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string output() { return slurp(dir_ + "/data/objects.new"); }
@@ -75,7 +79,7 @@ class QelmarkRun : public ::testing::Test {
   std::string dir_, original_, console_;
 };
 
-const char kLibraries[] = "File 3 is QELTOOLS.RES\nFile 4 is D:\\QELDEMO.RES\n";
+const char kLibraries[] = "File # is QELTOOLS.RES\nFile # is D:\\QELDEMO.RES\n";
 
 const char kTower[] = "extents=-32768 32768 -32768 32768 0 524288 65536 65536 524288\n";
 const char kTree[] = "extents=-65536 65536 -65536 65536 0 393216 131072 131072 393216\n";
@@ -156,8 +160,9 @@ TEST_F(QelmarkRun, ExtentsForObjectsWithoutThem) {
   EXPECT_NE(console_.find("Object TANK found ... inserting extent info for object \"TANK\"...\n"), std::string::npos);
 
   ASSERT_EQ(run("/e /all"), 0) << console_;
-  std::string expect = replace(with_missing_extents(original_), "extents=0 0 0 0 0 0 0 0 0\n", kTank);
-  EXPECT_EQ(output(), replace(expect, kHut, kHut));
+  // HUT's entry is rewritten with the values it already had.
+  EXPECT_EQ(output(), replace(with_missing_extents(original_), "extents=0 0 0 0 0 0 0 0 0\n", kTank));
+  EXPECT_NE(output().find(dos(std::string("type_id=1\nclass=static\ntechlev=1\n") + kHut)), std::string::npos);
   EXPECT_NE(console_.find("Object HUT found ... forcing update of extent info...\n"), std::string::npos);
 }
 
