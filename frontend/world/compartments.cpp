@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/tables.h"
+#include "frontend/world/walk.h"
 
 namespace {
 
@@ -180,12 +181,6 @@ bool read_compartment(base::ByteReader& r, Compartment& c) {
 
 namespace {
 
-bool environment_works(const GameState& g, int system) {
-  if (system < 0) return true;
-  size_t s = GameState::system_offset(system);
-  return g.i16(s + gs::kSysState) != 3 && g.u8(s + gs::kSysIntegrity) >= 25;
-}
-
 // The item a compartment hands out: troop equipment in 42, food in 8, 17, 19.
 int compartment_item(int n) {
   if (n == 42) return 6;
@@ -209,12 +204,12 @@ int compartment_status(const GameState& g, int n) {
   // the equipment alone.
   if (n == 42) status &= ~kTroopEquipment;
   if (item >= 0 && g.item_quantity(item) != 0) status |= (n == 42) ? kTroopEquipment : kFoodAvailable;
-  if (environment_works(g, c.env_system)) status |= kEnvWorking;
+  if (environment_working(g, n)) status |= kEnvWorking;
   for (int slot : c.occupants) {
     const CrewMember& m = g.crew[size_t(slot)];
     status |= kAnybodyPresent;
     if (m.lf < 90) status |= kSomebodyHurt;
-    if ((m.flags & kHostile) && m.current() != kDetention) return status | kHostilePresent;
+    if (is_hostile(g, slot)) return status | kHostilePresent;
   }
   return status;
 }

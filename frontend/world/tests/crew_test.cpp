@@ -336,10 +336,12 @@ TEST_F(WorldTest, CompartmentStatus) {
   EXPECT_EQ(compartment_status(g, 17), 16 | 32 | 4);
   g.set_item_quantity(26, 0);
   EXPECT_EQ(compartment_status(g, 8), 4);
-  // A destroyed environment system.
-  g.system_record(14).set_state(3);
+  // The environment works while its system does: 15 percent or more.
+  g.system_record(14).set_integrity(14);
   EXPECT_EQ(compartment_status(g, 3), 0);
-  g.system_record(14).set_state(1);
+  g.system_record(14).set_integrity(15);
+  EXPECT_EQ(compartment_status(g, 3), 4);
+  g.system_record(14).set_integrity(100);
   // People: present, hurt, hostile (not while detained).
   g.compartments[3].occupants = {1};
   EXPECT_EQ(compartment_status(g, 3), 4 | 512);

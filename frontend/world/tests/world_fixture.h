@@ -37,7 +37,7 @@ inline const ItemRow kItems[] = {
     {0, 100, 0, "A1", 3, 10, 100},   {6, 50, 1, "A1", 2, 20, 100},   {100, 2000000000, 4, "ZZ", 0, 0, 65535},   {26, 10, 0, "B2", 1, 5, 100},
     {257, 1000, 3, "A1", 10, 2, 100}, {300, 7, 2, "B2", 5, 4, 100},  {311, 500, 0, "A1", 0, 0, 100},
     {330, 900, 0, "A1", 0, 1, 100},  {331, 20000, 5, "A1", 0, 3, 0}, {340, 1, 0, "B2", 0, 0, 100},
-    {357, 5, 4, "A1", 0, 0, 100},
+    {357, 5, 4, "A1", 0, 0, 100},    {71, 0, 5, "A1", 0, 0, 0},
 };
 
 inline int32_t items_table_price(int item) {
@@ -79,7 +79,11 @@ inline Bytes planet_member() {
 
 inline Bytes power_member() {
   Bytes b(kPowerCount * kPowerRecordSize);
-  for (int i = 0; i < kPowerCount; ++i) base::store_u16le(b.data() + size_t(i) * kPowerRecordSize + 25, uint16_t(10 + i));
+  // Consumer i: full allocation 10 + i, least 5.
+  for (int i = 0; i < kPowerCount; ++i) {
+    base::store_u16le(b.data() + size_t(i) * kPowerRecordSize + 25, uint16_t(10 + i));
+    base::store_u16le(b.data() + size_t(i) * kPowerRecordSize + 27, 5);
+  }
   return b;
 }
 
