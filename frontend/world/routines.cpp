@@ -228,6 +228,11 @@ void drone_minute(GameState& g, int d) {
 void start_cloning(GameState& g, int slot) {
   if (slot < 0 || slot >= kCrewSlots) return;
   CrewMember& m = member(g, slot);
+  // The body stays recorded where it lay but is nobody's occupant.
+  if (m.in >= 0 && size_t(m.in) < g.compartments.size()) {
+    auto& occ = g.compartments[size_t(m.in)].occupants;
+    occ.erase(std::remove(occ.begin(), occ.end(), slot), occ.end());
+  }
   m.flags = uint16_t((m.flags & ~(kOnDuty | kVacant | kCloneSuspended)) | kDead | kCloning);
   m.counter[0] = 0;
   head_for(g, slot, kMedibay, kMedibayCompartment);

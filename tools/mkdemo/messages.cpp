@@ -64,14 +64,14 @@ std::map<int, Text> known_texts() {
     m[201 + i] = {kOfficers[3], "Lost contact with shuttle " + std::to_string(i + 1) + "."};
     m[205 + i] = {kOfficers[3], "Lost contact with ATV " + std::to_string(i + 1) + "."};
     std::string n = std::to_string(i + 1);
-    m[212 + i] = {kOfficers[8], "Interceptor " + n + " has launched."};
-    m[220 + i] = {kOfficers[8], "Interceptor " + n + " has been given a bay."};
-    m[224 + i] = {kOfficers[8], "Interceptor " + n + " is lost; its crew are in the pods."};
-    m[228 + i] = {kOfficers[8], "The pods of interceptor " + n + " are back aboard."};
-    m[236 + i] = {kOfficers[8], "Interceptor " + n + " has been destroyed."};
-    m[252 + i] = {kOfficers[8], "Shuttle " + n + " has launched."};
-    m[260 + i] = {kOfficers[8], "Shuttle " + n + " has docked."};
-    m[264 + i] = {kOfficers[8], "Shuttle " + n + " has been destroyed."};
+    m[211 + i] = {kOfficers[8], "Interceptor " + n + " has launched."};
+    m[219 + i] = {kOfficers[8], "Interceptor " + n + " has been given a bay."};
+    m[223 + i] = {kOfficers[8], "Interceptor " + n + " is lost; its crew are in the pods."};
+    m[227 + i] = {kOfficers[8], "The pods of interceptor " + n + " are back aboard."};
+    m[235 + i] = {kOfficers[8], "Interceptor " + n + " has been destroyed."};
+    m[251 + i] = {kOfficers[8], "Shuttle " + n + " has launched."};
+    m[259 + i] = {kOfficers[8], "Shuttle " + n + " has docked."};
+    m[263 + i] = {kOfficers[8], "Shuttle " + n + " has been destroyed."};
   }
   m[391] = {kOfficers[5], "Troop equipment is running low."};
   m[392] = {kOfficers[5], "Troop equipment is exhausted."};
@@ -105,8 +105,8 @@ std::map<int, Text> known_texts() {
   m[538] = {kOfficers[1], "Repairs to %s are under way."};
   m[539] = {kOfficers[1], "Repairs to %s have ended."};
   m[542] = {kOfficers[7], "Radioactive waste is stored in the cargo bay."};
-  m[543] = {kOfficers[7], "Plasma conduits in the cargo bay are unstable."};
-  m[544] = {kOfficers[7], "Reactor rods in the cargo bay are leaking."};
+  m[543] = {kOfficers[7], "Reactor rods in the cargo bay are leaking."};        // item 94
+  m[544] = {kOfficers[7], "Plasma conduits in the cargo bay are unstable."};  // item 92
   m[545] = {kOfficers[7], "The cargo hazard is critical: jettison the waste now!"};
   const char* finds[9] = {"the star charts", "the alien gravity lens", "the alien data core", "the ancient relic",
                           "the alien beam emitter", "the crystal matrix", "the unstable isotope",

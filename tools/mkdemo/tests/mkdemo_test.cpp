@@ -224,6 +224,18 @@ TEST_F(DemoData, TablesLoadAndDescribeAPlayableWorld) {
 
   EXPECT_NE(nav_name(1), "UNKNOWN");
   EXPECT_EQ(message_text_with(536, "The tactical computer"), "The tactical computer has been damaged.");
+  // Craft reports: interceptor or shuttle n + 1 at the base number + n.
+  struct Report {
+    int first;
+    const char* text;
+  } reports[] = {{211, "Interceptor %d has launched."}, {219, "Interceptor %d has been given a bay."},
+                 {235, "Interceptor %d has been destroyed."}, {251, "Shuttle %d has launched."},
+                 {259, "Shuttle %d has docked."}, {263, "Shuttle %d has been destroyed."}};
+  for (const Report& r : reports)
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(message_text(r.first + n), base::strprintf(r.text, n + 1)) << r.first + n;
+  // The cargo hazard reports name items 94 and 92 in that order.
+  EXPECT_NE(base::to_upper(message_text(543)).find(items_table(94).name()), std::string::npos);
+  EXPECT_NE(base::to_upper(message_text(544)).find(items_table(92).name()), std::string::npos);
   free_tables();
   Mfs_Reset();
 }
