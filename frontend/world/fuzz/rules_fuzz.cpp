@@ -1,0 +1,243 @@
+// The shipboard rules called in any order with any arguments, over a new
+// game or over player files from the input, checking the game's bookkeeping
+// after every call.
+//   byte 0: bit 0 clear: a new game; set: a new game's record patched by the
+//           input and its list file replaced by the input, read back through
+//           the player file reader
+//   bytes 1..2: the random seed
+//   then (files only): list length (2 bytes), the list file, patch count
+//           (1 byte), patches (record offset 2 bytes, value 1 byte)
+//   then calls: rule (1 byte), arguments (2 bytes each, signed)
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/random.h"
+#include "frontend/world/craft.h"
+#include "frontend/world/game_state.h"
+#include "frontend/world/player_files.h"
+#include "frontend/world/rules_script.h"
+#include "frontend/world/stores.h"
+#include "frontend/world/tables.h"
+#include "mfs/library_format.h"
+#include "mfs/mfs.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Tables with goods in every bay, a fuel, people and powered consumers.
+void load_fuzz_tables() {
+  Bytes items(kItemsCount * kItemsRecordSize);
+  for (int i = 0; i < kItemsCount; ++i) {
+    uint8_t* p = items.data() + size_t(i) * kItemsRecordSize;
+    p[35] = i >= 341 ? 4 : (i == 58 || i == 67 || i == 71 || i == 331) ? 5 : uint8_t(i % 4);
+    base::store_u16le(p + 50, uint16_t(i % 7));
+    base::store_u16le(p + 53, uint16_t(i % 11));
+  }
+  Bytes power(kPowerCount * kPowerRecordSize);
+  for (int i = 0; i < kPowerCount; ++i) {
+    base::store_u16le(power.data() + size_t(i) * kPowerRecordSize + 25, uint16_t(10 + i));
+    base::store_u16le(power.data() + size_t(i) * kPowerRecordSize + 27, 5);
+  }
+  base::ByteWriter msg;
+  for (int i = 1; i <= kMessageCount; ++i) {
+    msg.cstring("FROM");
+    msg.cstring("BODY %s");
+  }
+  base::ByteWriter nav;
+  nav.cstring("PLACE");
+  nav.u16(12);
+  nav.cstring("");
+  nav.u16(0);
+  Bytes weapons(kWeaponsCount * kWeaponsRecordSize);
+  for (int w = 0; w < kWeaponsCount; ++w) std::memcpy(weapons.data() + size_t(w) * kWeaponsRecordSize, w % 2 ? "AAA" : "BBB", 3);
+  mfs::LibraryWriter lib(mfs::Layout::Long);
+  lib.add("systems.idx", Bytes(kSystemsCount * kSystemsRecordSize));
+  lib.add("power.idx", power);
+  lib.add("items.idx", items);
+  lib.add("weapons.idx", weapons);
+  lib.add("planet.idx", Bytes(kPlanetCount * kPlanetRecordSize));
+  lib.add("star.idx", Bytes(kStarCount * kStarRecordSize));
+  lib.add("navdata.idx", nav.take());
+  lib.add("message.idx", msg.take());
+  char path[] = "/tmp/orrrulesXXXXXX";
+  int fd = ::mkstemp(path);
+  if (fd < 0) std::abort();
+  ::close(fd);
+  if (!lib.write(path)) std::abort();
+  Mfs_SetCache(256);
+  if (load_tables(Mfs_OpenLibrary(path)) != 0) std::abort();
+  ::unlink(path);
+}
+
+void fail(const char* what) {
+  std::fprintf(stderr, "broken: %s\n", what);
+  __builtin_trap();
+}
+
+// A file may hold what no rule would make; the checks start from a game
+// whose bookkeeping holds.
+void normalize(GameState& g) {
+  for (int i = 0; i < kItemSlots; ++i) g.set_item_quantity(i, std::max<int>(0, g.item_quantity(i)));
+  for (int i = 0; i < kTransferItems; ++i) g.set_i16(gs::kTransferStore + 2 * size_t(i), std::max<int>(0, g.transfer_quantity(i)));
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < kCargoItems; ++i) {
+      size_t s = GameState::shuttle_offset(k) + gs::kShCargo + 2 * size_t(i);
+      size_t a = GameState::atv_offset(k) + gs::kAtvCargo + 2 * size_t(i);
+      g.set_i16(s, std::max<int>(0, g.i16(s)));
+      g.set_i16(a, std::max<int>(0, g.i16(a)));
+    }
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 5; ++j) {
+      size_t q = GameState::drone_offset(k) + gs::kDrQuantities + 2 * size_t(j);
+      g.set_i16(q, std::max<int>(0, g.i16(q)));
+    }
+  // Free space is a 16-bit word: bays whose contents it cannot express are
+  // emptied.
+  for (int b = 0; b < 4; ++b) {
+    int64_t used = 0;
+    for (int i = 0; i < kItemSlots; ++i)
+      if (items_table(i).storage_place() == b) used += int64_t(g.item_quantity(i)) * items_table(i).displacement();
+    if (used > 30000)
+      for (int i = 0; i < kItemSlots; ++i)
+        if (items_table(i).storage_place() == b) g.set_item_quantity(i, 0);
+  }
+  int64_t transfer = 0;
+  for (int i = 0; i < kTransferItems; ++i) transfer += int64_t(g.transfer_quantity(i)) * items_table(i).displacement();
+  if (transfer > 30000)
+    for (int i = 0; i < kTransferItems; ++i) g.set_i16(gs::kTransferStore + 2 * size_t(i), 0);
+  recount_spaces(g);
+  for (auto& m : g.crew) {
+    m.lf = std::min<uint8_t>(m.lf, 100);
+    m.ff = std::min<uint8_t>(m.ff, 100);
+  }
+  for (auto& c : g.compartments) c.occupants.clear();
+  for (int s = 0; s < kCrewSlots; ++s) {
+    CrewMember& m = g.crew[size_t(s)];
+    if (!(m.flags & (kVacant | kDead)) && m.in >= 0 && size_t(m.in) < g.compartments.size())
+      g.compartments[size_t(m.in)].occupants.push_back(s);
+  }
+  // Each interceptor in one bay at most, linked to that bay only.
+  for (int b = 0; b < 4; ++b) {
+    int n = bay_holder(g, b);
+    if (n >= 0 && bay_of(g, n) != b) g.set_u8(gs::kBayInterceptor + size_t(b), kFreeBay);
+  }
+  if (g.compartments.size() == size_t(kCompartmentCount))
+    for (int b = 0; b < 4; ++b)
+      for (int n = 0; n < 4; ++n) {
+        auto& bay = g.compartments[size_t(33 + b)].neighbours;
+        auto& ic = g.compartments[size_t(47 + n)].neighbours;
+        bay.erase(std::remove(bay.begin(), bay.end(), 47 + n), bay.end());
+        ic.erase(std::remove(ic.begin(), ic.end(), 33 + b), ic.end());
+        if (bay_holder(g, b) == n) {
+          bay.push_back(47 + n);
+          ic.push_back(33 + b);
+        }
+      }
+}
+
+bool linked(const GameState& g, int a, int b) {
+  const auto& nb = g.compartments[size_t(a)].neighbours;
+  return std::find(nb.begin(), nb.end(), b) != nb.end();
+}
+
+void check(const GameState& g) {
+  for (int i = 0; i < kItemSlots; ++i)
+    if (g.item_quantity(i) < 0) fail("negative stock");
+  for (int i = 0; i < kTransferItems; ++i)
+    if (g.transfer_quantity(i) < 0) fail("negative transfer stock");
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < kCargoItems; ++i)
+      if (g.i16(GameState::shuttle_offset(k) + gs::kShCargo + 2 * size_t(i)) < 0) fail("negative cargo");
+  GameState copy;
+  copy.rec = g.rec;
+  recount_spaces(copy);
+  for (int b = 0; b < 4; ++b)
+    if (copy.bay_free(b) != g.bay_free(b)) fail("bay free space");
+  if (copy.i16(gs::kTransferFree) != g.i16(gs::kTransferFree)) fail("transfer free space");
+  for (const CrewMember& m : g.crew)
+    if (m.lf > 100 || m.ff > 100) fail("LF or FF above 100");
+  if (g.compartments.size() != size_t(kCompartmentCount)) return;
+  for (int n = 0; n < 4; ++n) {
+    int bays = 0;
+    for (int b = 0; b < 4; ++b) {
+      bool holds = bay_holder(g, b) == n;
+      bays += holds;
+      if (holds != linked(g, 33 + b, 47 + n) || holds != linked(g, 47 + n, 33 + b)) fail("bay links");
+    }
+    if (bays > 1) fail("interceptor in two bays");
+  }
+  std::vector<int> housed(kSystemRecords, 0);
+  for (const Compartment& c : g.compartments)
+    for (int s : c.systems) {
+      if (s < 0 || s >= kSystemRecords) fail("no such system");
+      ++housed[size_t(s)];
+      if (g.i16(GameState::system_offset(s) + gs::kSysCompartment) != c.number)
+        fail("system housed where its record does not say");
+    }
+  for (int s = 0; s < kSystemRecords; ++s) {
+    int c = g.i16(GameState::system_offset(s) + gs::kSysCompartment);
+    if (housed[size_t(s)] != (c >= 0 && c < kCompartmentCount ? 1 : 0)) fail("system housing count");
+  }
+  std::vector<int> present(kCrewSlots, 0);
+  for (const Compartment& c : g.compartments)
+    for (int o : c.occupants) {
+      if (o < 0 || o >= kCrewSlots || g.crew[size_t(o)].in != c.number) fail("occupant elsewhere");
+      if (g.crew[size_t(o)].flags & (kVacant | kDead)) fail("vacant or dead occupant");
+      ++present[size_t(o)];
+    }
+  for (int s = 0; s < kCrewSlots; ++s) {
+    const CrewMember& m = g.crew[size_t(s)];
+    bool should = !(m.flags & (kVacant | kDead)) && m.in >= 0 && m.in < kCompartmentCount;
+    if (present[size_t(s)] != (should ? 1 : 0)) fail("member not among its compartment's occupants");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool once = (load_fuzz_tables(), true);
+  (void)once;
+  base::ByteReader r(std::span<const uint8_t>(data, size));
+  uint8_t mode = r.u8();
+  uint16_t seed = r.u16();
+  if (!r.ok()) return 0;
+  base::rng().seed(seed);
+  GameState g;
+  new_game(g, 0);
+  if (mode & 1) {
+    size_t len = r.u16();
+    auto cml = r.view(len);
+    int patches = r.u8();
+    if (!r.ok()) return 0;
+    for (int i = 0; i < patches && r.ok(); ++i) {
+      size_t off = r.u16();
+      uint8_t v = r.u8();
+      if (off < gs::kStoredDataSize) g.rec[off] = v;
+    }
+    Bytes record = current_game_record_bytes(g);
+    GameState loaded;
+    if (parse_current_game(record, Bytes(cml.begin(), cml.end()), loaded) != 0) return 0;
+    g = std::move(loaded);
+    normalize(g);
+  }
+  check(g);
+  auto rules = rule_entries();
+  while (r.remaining() > 0) {
+    const RuleEntry& rule = rules[r.u8() % rules.size()];
+    int args[3] = {0, 0, 0};
+    for (int i = 0; i < rule.arguments; ++i) args[i] = r.i16();
+    if (!r.ok()) break;
+    rule.call(g, args);
+    check(g);
+  }
+  return 0;
+}
