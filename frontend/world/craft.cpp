@@ -542,55 +542,52 @@ void atv_minute(GameState& g, int n) {
     g.set_i16(atv(n) + kAtvState, kCraftAvailable);
 }
 
-int load_atv(GameState& g, int a, int s) {
-  if (!craft_index(a) || !craft_index(s)) return 1;
-  int ss = shuttle_state(g, s), as = atv_state(g, a);
-  if (carried_atv(g, s) >= 0 || shuttle_carrying_atv(g, a) >= 0) return 1;
-  bool aboard = ss == kCraftAvailable && as == kCraftAvailable;
-  bool pick_up = ss == kCraftDeployed && as == kCraftDeployed;
+namespace {
+
+// What a shuttle can carry: an ATV or a drone, by where their words lie.
+struct Carriage {
+  size_t byte;        // in the shuttle record
+  size_t (*record)(int);
+  size_t state, place;
+  int item;           // whose displacement it takes in the shuttle
+  int (*carried)(const GameState&, int);
+  int (*carrier)(const GameState&, int);
+};
+const Carriage kAtvCarriage{kShAtv, atv, kAtvState, kAtvPlace, 98, carried_atv, shuttle_carrying_atv};
+const Carriage kDroneCarriage{kShDrone, drone, kDrState, kDrPlace, 188, carried_drone, shuttle_carrying_drone};
+
+// Both aboard, or both down where the shuttle picks the craft up.
+int load_carried(GameState& g, const Carriage& c, int k, int s) {
+  if (!craft_index(k) || !craft_index(s)) return 1;
+  if (c.carried(g, s) >= 0 || c.carrier(g, k) >= 0) return 1;
+  int ss = shuttle_state(g, s), ks = g.i16(c.record(k) + c.state);
+  bool aboard = ss == kCraftAvailable && ks == kCraftAvailable;
+  bool pick_up = ss == kCraftDeployed && ks == kCraftDeployed;
   if (!aboard && !pick_up) return 1;
-  if (shuttle_free(g, s) < items_table(98).displacement()) return 1;
-  g.set_u8(sh(s) + kShAtv, uint8_t(a));
+  if (shuttle_free(g, s) < items_table(c.item).displacement()) return 1;
+  g.set_u8(sh(s) + c.byte, uint8_t(k));
   if (pick_up) {
-    g.set_i16(atv(a) + kAtvState, kCraftAvailable);
-    g.set_i16(atv(a) + kAtvPlace, 0);
+    g.set_i16(c.record(k) + c.state, kCraftAvailable);
+    g.set_i16(c.record(k) + c.place, 0);
   }
   return 0;
 }
 
-int load_drone(GameState& g, int d, int s) {
-  if (!craft_index(d) || !craft_index(s)) return 1;
-  int ss = shuttle_state(g, s), ds = drone_state(g, d);
-  if (carried_drone(g, s) >= 0 || shuttle_carrying_drone(g, d) >= 0) return 1;
-  bool aboard = ss == kCraftAvailable && ds == kCraftAvailable;
-  bool pick_up = ss == kCraftDeployed && ds == kCraftDeployed;
-  if (!aboard && !pick_up) return 1;
-  if (shuttle_free(g, s) < items_table(188).displacement()) return 1;
-  g.set_u8(sh(s) + kShDrone, uint8_t(d));
-  if (pick_up) {
-    g.set_i16(drone(d) + kDrState, kCraftAvailable);
-    g.set_i16(drone(d) + kDrPlace, 0);
-  }
+int deploy_carried(GameState& g, const Carriage& c, int s, int place) {
+  int k = c.carried(g, s);
+  if (k < 0 || shuttle_state(g, s) != kCraftDeployed || g.i16(c.record(k) + c.state) == kCraftDestroyed) return 1;
+  g.set_i16(c.record(k) + c.state, kCraftDeployed);
+  g.set_i16(c.record(k) + c.place, place);
+  g.set_u8(sh(s) + c.byte, kNoCraft);
   return 0;
 }
 
-int deploy_carried_atv(GameState& g, int s, int place) {
-  int a = carried_atv(g, s);
-  if (a < 0 || shuttle_state(g, s) != kCraftDeployed || atv_state(g, a) == kCraftDestroyed) return 1;
-  g.set_i16(atv(a) + kAtvState, kCraftDeployed);
-  g.set_i16(atv(a) + kAtvPlace, place);
-  g.set_u8(sh(s) + kShAtv, kNoCraft);
-  return 0;
-}
+}  // namespace
 
-int deploy_carried_drone(GameState& g, int s, int place) {
-  int d = carried_drone(g, s);
-  if (d < 0 || shuttle_state(g, s) != kCraftDeployed || drone_state(g, d) == kCraftDestroyed) return 1;
-  g.set_i16(drone(d) + kDrState, kCraftDeployed);
-  g.set_i16(drone(d) + kDrPlace, place);
-  g.set_u8(sh(s) + kShDrone, kNoCraft);
-  return 0;
-}
+int load_atv(GameState& g, int a, int s) { return load_carried(g, kAtvCarriage, a, s); }
+int load_drone(GameState& g, int d, int s) { return load_carried(g, kDroneCarriage, d, s); }
+int deploy_carried_atv(GameState& g, int s, int place) { return deploy_carried(g, kAtvCarriage, s, place); }
+int deploy_carried_drone(GameState& g, int s, int place) { return deploy_carried(g, kDroneCarriage, s, place); }
 
 void deploy_shuttle_team(GameState& g, int s, int place) {
   if (!craft_index(s) || !has_compartments(g)) return;

@@ -159,7 +159,7 @@ void combat_duties(GameState& g) {
     if (!is_alive(g, s)) continue;
     CrewMember& m = member(g, s);
     int8_t left = int8_t(m.marine[4]);
-    if (m.current() != kPrepForCombat || left < 0) continue;
+    if (left < 0) continue;
     if (!(compartment_status(g, m.in) & kTroopEquipment)) continue;
     m.marine[4] = uint8_t(std::max(0, left - 4));
   }

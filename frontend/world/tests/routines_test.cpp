@@ -109,7 +109,7 @@ TEST_F(Routines, CombatOfficerEquipmentReportsAndReadiness) {
     int compartment, countdown, after;
   } cases[] = {{42, 15, 11}, {42, 3, 0}, {42, 255, 255}, {10, 15, 15}};
   for (const Case& c : cases) {
-    make_alive(90, kPrepForCombat, c.compartment);
+    make_alive(90, c.compartment == 42 ? kPrepForCombat : kOnStation, c.compartment);
     g.crew[90].marine[4] = uint8_t(c.countdown);
     officer_reports(g);
     EXPECT_EQ(g.crew[90].marine[4], c.after) << c.compartment << " " << c.countdown;
