@@ -245,6 +245,8 @@ TEST_F(CfgTest, IniGivesThePathsAndLibraryNames) {
       {"[ORRENDAL]\nhome=D:\ncdrom=D\nqelfiles=A_NAME_LONGER.RES   \n", "D:\\", "D:\\", "A_NAME_LONGE", ""},
       {"home=\\data\\\ncdrom=F:\\cd\\\nqelfiles=Q.RES\n", "\\data\\", "F:\\cd\\", "Q.RES", ""},
       {"; home=X:\nhome=D:\\x ; comment\n  cdrom=G ; ignored\nqelfiles=Q\n", "D:\\x\\", "G:\\", "Q", ""},
+      // Lines are read 254 characters at a time: the key after them is a line of its own.
+      {std::string(254, 'x') + "home=Q:\ncdrom=G\nqelfiles=Q\n", "Q:\\", "G:\\", "Q", ""},
   };
   for (const Case& c : cases) {
     put("orrendal.ini", c.ini);
