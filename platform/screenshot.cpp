@@ -75,6 +75,12 @@ bool SaveScreenshot(const char* host_path) {
   return base::write_file_atomic(host_path, png);
 }
 
+bool SaveSurfacePng(const Surface& s, const uint8_t* palette8, const char* host_path) {
+  std::vector<uint8_t> png;
+  if (!host_path || !s.pixels || !encode(s, palette8, png)) return false;
+  return base::write_file_atomic(host_path, png);
+}
+
 void TakeScriptScreenshot(const std::string& name) {
   const char* dir = std::getenv("ORR_SHOTS");
   std::string path = std::string(dir && *dir ? dir : ".") + "/" + name + ".png";

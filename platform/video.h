@@ -99,5 +99,7 @@ Surface& BackBufferSurface();
 // Writes the screen as PNG (indexed with the palette in 8-bit modes, RGB in
 // 16-bit modes). False on failure.
 bool SaveScreenshot(const char* host_path);
+// Writes any surface as PNG; palette8 is 256 triples of 8-bit components.
+bool SaveSurfacePng(const Surface& s, const uint8_t* palette8, const char* host_path);
 
 }  // namespace platform
