@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "kaleo3d/kaleo3d.h"
 #include "kaleo3d/scene.h"
 #include "platform/video.h"
@@ -52,6 +54,29 @@ inline int32_t segment_step(int32_t from, int32_t to, int32_t remaining) {
   if (remaining > 32) return int32_t(d >> 5);
   return remaining ? int32_t(d / remaining) : 0;
 }
+
+// num / den truncated toward zero, as the integer division gives it, from a
+// floating point estimate (off by at most one) and one correcting multiply;
+// inv is 1.0 / den. Cheaper than a 64-bit integer division per call.
+inline int64_t div_exact(int64_t num, int64_t den, double inv) {
+  int64_t q = int64_t(double(num) * inv);
+  int64_t r = num - q * den;
+  int64_t toward = (num < 0) == (den < 0) ? 1 : -1;
+  int64_t mag = den < 0 ? -den : den;
+  if (r != 0 && (r < 0) != (num < 0))
+    q -= toward;
+  else if ((r < 0 ? -r : r) >= mag)
+    q += toward;
+  return q;
+}
+
+// fixdiv(a, b) for a run of values divided by one b.
+struct FixDivider {
+  int32_t den;
+  double inv;
+  explicit FixDivider(int32_t b) : den(b), inv(b ? 1.0 / double(b) : 0.0) {}
+  int32_t operator()(int32_t a) const { return den ? int32_t(div_exact(int64_t(a) * 65536, den, inv)) : 0; }
+};
 
 inline int32_t shifted(int32_t v, int s) { return int32_t(uint32_t(v) << s); }
 
@@ -132,6 +157,11 @@ struct Segment {
   int32_t u, v, du, dv;
 };
 
+// Bytewise (a + b) mod 256 in each of the four bytes.
+inline uint32_t add_bytes(uint32_t a, uint32_t b) {
+  return ((a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
 template <bool kShaded>
 inline void draw_segment(uint8_t* row, int32_t x, int32_t n, const Segment& s, int32_t width, int64_t shade,
                          int64_t dshade) {
@@ -141,7 +171,38 @@ inline void draw_segment(uint8_t* row, int32_t x, int32_t n, const Segment& s, i
   uint32_t uff = uint32_t(s.du) & 0xFFFF, vff = uint32_t(s.dv) & 0xFFFF;
   uint32_t mask = uint32_t(s.mask);
   int32_t lo = x < 0 ? -x : 0, hi = x + n > width ? width - x : n;
-  for (int32_t i = lo; i < hi; ++i) {
+  int32_t i = lo;
+  if constexpr (!kShaded) {
+    // Four pixels a round: addresses in SSE2 lanes (the fraction sums stay
+    // below 2^21 within a segment, the integer parts wrap like the
+    // stepped address), four texel reads and one 4-byte store.
+    auto times = [&](uint32_t m) { return _mm_setr_epi32(0, int(m), int(2 * m), int(3 * m)); };
+    __m128i au = _mm_add_epi32(times(ui), _mm_set1_epi32(int(uint32_t(i) * ui)));
+    __m128i av = _mm_add_epi32(times(vi), _mm_set1_epi32(int(uint32_t(i) * vi)));
+    __m128i bu = _mm_add_epi32(times(uff), _mm_set1_epi32(int(uf + uint32_t(i) * uff)));
+    __m128i bv = _mm_add_epi32(times(vff), _mm_set1_epi32(int(vf + uint32_t(i) * vff)));
+    const __m128i step_au = _mm_set1_epi32(int(4 * ui)), step_av = _mm_set1_epi32(int(4 * vi));
+    const __m128i step_bu = _mm_set1_epi32(int(4 * uff)), step_bv = _mm_set1_epi32(int(4 * vff));
+    const __m128i vbase = _mm_set1_epi32(int(base)), vmask = _mm_set1_epi32(int(mask));
+    const __m128i shift = _mm_cvtsi32_si128(s.log2);
+    const uint32_t light4 = uint32_t(uint8_t(s.light)) * 0x01010101u;
+    alignas(16) uint32_t addr[4];
+    for (; i + 4 <= hi; i += 4) {
+      __m128i uo = _mm_add_epi32(au, _mm_srli_epi32(bu, 16));
+      __m128i vo = _mm_add_epi32(av, _mm_srli_epi32(bv, 16));
+      __m128i a = _mm_and_si128(_mm_add_epi32(_mm_add_epi32(vbase, _mm_sll_epi32(vo, shift)), uo), vmask);
+      _mm_store_si128(reinterpret_cast<__m128i*>(addr), a);
+      uint32_t four = uint32_t(s.texels[addr[0]]) | (uint32_t(s.texels[addr[1]]) << 8) |
+                      (uint32_t(s.texels[addr[2]]) << 16) | (uint32_t(s.texels[addr[3]]) << 24);
+      four = add_bytes(four, light4);
+      std::memcpy(row + x + i, &four, 4);
+      au = _mm_add_epi32(au, step_au);
+      av = _mm_add_epi32(av, step_av);
+      bu = _mm_add_epi32(bu, step_bu);
+      bv = _mm_add_epi32(bv, step_bv);
+    }
+  }
+  for (; i < hi; ++i) {
     uint32_t k = uint32_t(i);
     uint32_t uo = k * ui + ((uf + k * uff) >> 16);
     uint32_t vo = k * vi + ((vf + k * vff) >> 16);
@@ -171,12 +232,14 @@ void fill_perspective(const Poly3D* poly, int32_t light_offset) {
     int32_t n = xr - xl;
     if (n <= 0) continue;  // one-pixel spans are left out
     if (xr < 0 || xl >= lock.width) continue;
-    int64_t dw = (int64_t(e.w[1][y]) - e.w[0][y]) / n;
-    int64_t duw = (int64_t(e.uw[1][y]) - e.uw[0][y]) / n;
-    int64_t dvw = (int64_t(e.vw[1][y]) - e.vw[0][y]) / n;
+    const double inv_n = 1.0 / double(n);
+    int64_t dw = div_exact(int64_t(e.w[1][y]) - e.w[0][y], n, inv_n);
+    int64_t duw = div_exact(int64_t(e.uw[1][y]) - e.uw[0][y], n, inv_n);
+    int64_t dvw = div_exact(int64_t(e.vw[1][y]) - e.vw[0][y], n, inv_n);
     int64_t w = e.w[0][y], uw = e.uw[0][y], vw = e.vw[0][y];
     int64_t shade = e.shade[0][y], dshade = (int64_t(e.shade[1][y]) - shade) / n;
-    int32_t u0 = fixdiv(fixed(uw), fixed(w)), v0 = fixdiv(fixed(vw), fixed(w));
+    FixDivider start{fixed(w)};
+    int32_t u0 = start(fixed(uw)), v0 = start(fixed(vw));
     uint8_t* row = lock.row(y);
     int32_t x = xl;
     while (x <= xr) {
@@ -193,7 +256,8 @@ void fill_perspective(const Poly3D* poly, int32_t light_offset) {
         uw += remaining * duw;
         vw += remaining * dvw;
       }
-      int32_t u1 = fixdiv(fixed(uw), fixed(w)), v1 = fixdiv(fixed(vw), fixed(w));
+      FixDivider end{fixed(w)};
+      int32_t u1 = end(fixed(uw)), v1 = end(fixed(vw));
       s.du = segment_step(u0, u1, remaining);
       s.dv = segment_step(v0, v1, remaining);
       s.u = u0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "kaleo3d/raster.h"
@@ -315,6 +316,38 @@ TEST_F(Raster, FastPerspectiveFillerMatchesTheReference) {
   for (int i = 0; i < 4; ++i) obj.fog[i] = (i * 9) << 16;
   k3dPolyScan(poly, 1);
   EXPECT_EQ(hash(), 0xaf48774b3b8cfa82ull) << std::hex << hash();
+}
+
+TEST_F(Raster, FastPerspectiveFillerMatchesTheReferenceOnManyQuads) {
+  k3dSettings().renderMode = kRenderTextures;
+  texture(64, 32);
+  uint32_t seed = 12345;
+  long drawn = 0;
+  auto next = [&](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+  };
+  auto tc = [](int u, int v, double z) {
+    fixed z16 = fixed(z * 65536);
+    return TexCoord{u, v, fixdiv(kFixOne, z16), fixdiv(u << 16, z16), fixdiv(v << 16, z16)};
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<TexCoord> t;
+    for (int k = 0; k < 4; ++k) t.push_back(tc(next(-300, 300), next(-300, 300), next(8, 400) / 8.0));
+    int x0 = next(-20, 20), x1 = next(20, 60), y0 = next(0, 10), y1 = next(20, 31);
+    shape({{x0, y0}, {x1, y0 + next(0, 5)}, {x1 - next(0, 9), y1}, {x0 + next(0, 9), y1}}, t);
+    poly->light = next(0, kFixOne);
+    poly->flags = round % 2 ? kPolyPolygon : kPolyPolygon | kPolyTextured;
+    int32_t light = round % 2 ? poly->light >> 12 : 0;
+    std::memset(surface.pixels, 0, size_t(W * H));
+    k3dPolyScan(poly, 0);
+    std::vector<uint8_t> fast(surface.pixels, surface.pixels + W * H);
+    std::memset(surface.pixels, 0, size_t(W * H));
+    k3dFillTexturedReference(poly, light);
+    ASSERT_EQ(std::vector<uint8_t>(surface.pixels, surface.pixels + W * H), fast) << "round " << round;
+    drawn += std::count_if(fast.begin(), fast.end(), [](uint8_t c) { return c != 0; });
+  }
+  EXPECT_GT(drawn, 20000);
 }
 
 }  // namespace
