@@ -227,6 +227,23 @@ TEST_F(Routines, MarineRotation) {
   EXPECT_EQ(searching, 5);
 }
 
+TEST_F(Routines, MedicRotation) {
+  // Five medics always search; they count towards the ten working.
+  g.crew[6].ai = 10;
+  officer_reports(g);
+  int searching = 0, on_station = 0;
+  for (int s = 57; s <= 76; ++s) {
+    searching += g.crew[size_t(s)].current() == kSearching;
+    on_station += g.crew[size_t(s)].current() == kOnStation;
+  }
+  EXPECT_EQ(searching, 5);
+  EXPECT_EQ(on_station, 5);
+  // A tired searcher is made idle when nobody can relieve it.
+  for (int s = 57; s <= 76; ++s) g.crew[size_t(s)].ff = 30;
+  officer_reports(g);
+  for (int s = 57; s <= 76; ++s) EXPECT_EQ(g.crew[size_t(s)].current(), kIdle) << s;
+}
+
 TEST_F(Routines, SystemEngineerRotation) {
   g.crew[17].history[2] = 31;  // repairing engineering's system, tired
   g.crew[17].ff = 40;

@@ -99,6 +99,32 @@ TEST_F(Stores, PersonnelQuantitiesAndRecruits) {
   EXPECT_EQ(change_quantity(g, 357, 1), -1);
 }
 
+TEST_F(Stores, EachPersonnelItem) {
+  // A new game: officers and pilots complete, ten or twenty of each group,
+  // no guests, prisoners or intruders.
+  struct Case {
+    int item, quantity, places;
+  } cases[] = {{341, 1, 0}, {345, 1, 0}, {349, 1, 0}, {350, 8, 0},  {351, 20, 0}, {352, 20, 0},
+               {353, 20, 0}, {354, 40, 0}, {355, 0, 40}, {356, 0, 40}, {357, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(quantity_of(g, c.item), c.quantity);
+    EXPECT_EQ(recruit_places(g, c.item), c.places);
+    EXPECT_EQ(room_check(g, c.item, 1), c.places >= 1 ? 0 : -1);
+  }
+  // A dead officer's item fills that officer's slot; a dead pilot's the pilot slots.
+  damage_member(g, 4, 255);
+  damage_member(g, 12, 255);
+  EXPECT_EQ(change_quantity(g, 345, 1), 0);
+  EXPECT_TRUE(is_alive(g, 4));
+  EXPECT_EQ(change_quantity(g, 350, 2), -1);
+  EXPECT_TRUE(is_alive(g, 12));
+  EXPECT_EQ(quantity_of(g, 356), 0);
+  EXPECT_EQ(change_quantity(g, 356, 41), -1);
+  EXPECT_EQ(quantity_of(g, 356), 40);
+  EXPECT_EQ(g.crew[157].in, 19);  // prisoners rest in the detention hold
+}
+
 TEST_F(Stores, TransferStore) {
   EXPECT_EQ(transfer_free(g), 1500);
   EXPECT_EQ(transfer_change(g, 0, 600), 100);  // 500 of displacement 3 fit
