@@ -22,6 +22,14 @@ void DiscardCurrentGame() {
   Game = nullptr;
 }
 
-bool SaveCurrentPlayerGame() { return !Game || save_current_game(*Game, SetupSettings[kSetupPlayer]); }
+bool SaveCurrentPlayerGame(std::string* failure_text) {
+  if (!Game) return true;
+  const int p = SetupSettings[kSetupPlayer];
+  const bool had_save = current_game_saved(p);
+  GameFilesFailure failure;
+  if (save_current_game(*Game, p, &failure)) return true;
+  if (failure_text) *failure_text = save_failure_text(p, had_save, failure);
+  return false;
+}
 
 }  // namespace fe

@@ -128,15 +128,20 @@ int parse_current_game(std::span<const uint8_t> cmd, std::span<const uint8_t> cm
   return 0;
 }
 
+int read_current_game_files(const std::string& cmd_host, const std::string& cml_host, GameState& game,
+                            std::string* err) {
+  auto cmd = base::read_file(cmd_host, kMaxListFile, err);
+  if (!cmd) return 5;
+  // Without its list file the game would have no crew or compartments.
+  auto cml = base::read_file(cml_host, kMaxListFile, err);
+  if (!cml) return 5;
+  return parse_current_game(*cmd, *cml, game);
+}
+
 int load_current_game(GameState& game, int player, bool stop_on_bad_mark) {
   auto cmd_path = player_path(kCmdFile, player), cml_path = player_path(kCmlFile, player);
   if (!cmd_path || !cml_path) return 1;
-  auto cmd = base::read_file(*cmd_path, kMaxListFile);
-  if (!cmd) return 1;
-  // Without its list file the game would have no crew or compartments.
-  auto cml = base::read_file(*cml_path, kMaxListFile);
-  if (!cml) return 1;
-  int code = parse_current_game(*cmd, *cml, game);
+  int code = read_current_game_files(*cmd_path, *cml_path, game);
   if (stop_on_bad_mark) stop_on_bad_marks(code);
   if (code != 0) return 1;
   fe::PreviousScreenCode = game.u16(gs::kSavedPreviousScreen);
@@ -154,21 +159,49 @@ int load_player_game(GameState& game) {
   return 0;
 }
 
-bool save_current_game(GameState& game, int player) {
-  if (player == kNoPlayer) return true;
-  auto cmd_path = player_path(kCmdFile, player), cml_path = player_path(kCmlFile, player);
-  if (!cmd_path || !cml_path) return false;
-  ensure_save_dir();
-  game.set_i16(gs::kSavedPreviousScreen, fe::PreviousScreenCode);
+bool write_current_game_files(GameState& game, const std::string& cmd_host, const std::string& cml_host,
+                              GameFilesFailure* failure) {
+  std::string err;
+  auto failed = [&](bool lists_replaced) {
+    if (failure) *failure = {err.empty() ? std::string("write error") : err, lists_replaced};
+    return false;
+  };
   game.clear_pointer_fields();
   std::vector<uint8_t> cml = current_game_list_bytes(game);
   std::vector<uint8_t> cmd = current_game_record_bytes(game);
   base::AtomicFile list_file, record_file;
-  if (!list_file.open(*cml_path) || !list_file.write(cml)) return false;
-  if (!record_file.open(*cmd_path) || !record_file.write(cmd)) return false;
+  if (!list_file.open(cml_host, &err) || !list_file.write(cml)) return failed(false);
+  if (!record_file.open(cmd_host, &err) || !record_file.write(cmd)) return failed(false);
   // The list file goes first: a record whose lists failed keeps the old pair.
-  if (!list_file.commit()) return false;
-  return record_file.commit();
+  if (!list_file.commit(&err)) return failed(false);
+  if (!record_file.commit(&err)) return failed(true);
+  return true;
+}
+
+bool save_current_game(GameState& game, int player, GameFilesFailure* failure) {
+  if (player == kNoPlayer) return true;
+  auto cmd_path = player_path(kCmdFile, player), cml_path = player_path(kCmlFile, player);
+  if (!cmd_path || !cml_path) {
+    if (failure) *failure = {"no home folder", false};
+    return false;
+  }
+  ensure_save_dir();
+  game.set_i16(gs::kSavedPreviousScreen, fe::PreviousScreenCode);
+  return write_current_game_files(game, *cmd_path, *cml_path, failure);
+}
+
+bool current_game_saved(int player) {
+  auto path = player_path(kCmdFile, player);
+  return path && base::file_exists(*path);
+}
+
+std::string save_failure_text(int player, bool had_save, const GameFilesFailure& failure) {
+  std::string text = base::strprintf("The game of player %d could not be saved (%s). ", player, failure.reason.c_str());
+  if (failure.lists_replaced)
+    return text + base::strprintf("PLAYER%d.CML holds the new lists, but PLAYER%d.CMD %s.", player, player,
+                                  had_save ? "was kept as it was" : "was not written, so there is no saved game");
+  if (had_save) return text + base::strprintf("Its previous save, PLAYER%d.CMD and PLAYER%d.CML, was kept.", player, player);
+  return text + "It had no earlier save, so no game of this player is kept.";
 }
 
 void save_slot(GameState& game, int player, int slot, std::string_view name) {

@@ -33,9 +33,19 @@ std::optional<std::string> player_path(const char* fmt, int player, int slot = 0
 int load_current_game(GameState& game, int player, bool stop_on_bad_mark = true);
 // The player of settings word 13 (0 above 9); on failure word 15 := 16384, result 1.
 int load_player_game(GameState& game);
+// What a failed write of the current-game pair left on disk.
+struct GameFilesFailure {
+  std::string reason;
+  bool lists_replaced = false;  // the new ".CML" went in, the ".CMD" did not
+};
 // Writes ".CML" then ".CMD" through temporary files and renames them in that
 // order; false (old files kept) when anything fails. Player 99: nothing, true.
-bool save_current_game(GameState& game, int player);
+bool save_current_game(GameState& game, int player, GameFilesFailure* failure = nullptr);
+// True when the player has a ".CMD" in the save folder.
+bool current_game_saved(int player);
+// The report of a failed save of the player's current game: why, and which of
+// the player's files are kept (had_save: there was a save before).
+std::string save_failure_text(int player, bool had_save, const GameFilesFailure& failure);
 
 // Pure forms of the two current-game files, for tests and tools.
 std::vector<uint8_t> current_game_record_bytes(GameState& game);  // also stores the checksum in game
@@ -43,6 +53,14 @@ std::vector<uint8_t> current_game_list_bytes(const GameState& game);
 // Parses the two files into game (unchanged on failure). 0 ok, 1 bad record,
 // 2 bad lists, 3 bad message mark, 4 bad event mark.
 int parse_current_game(std::span<const uint8_t> cmd, std::span<const uint8_t> cml, GameState& game);
+// The same pair read from and written to host paths of the caller's choice
+// (tools). Reading: 0 ok, 5 a file cannot be read, else as parse_current_game;
+// game is changed only on success. Writing: ".CML" then ".CMD" through
+// temporary files; false (and err) keeps both old files.
+int read_current_game_files(const std::string& cmd_host, const std::string& cml_host, GameState& game,
+                            std::string* err = nullptr);
+bool write_current_game_files(GameState& game, const std::string& cmd_host, const std::string& cml_host,
+                              GameFilesFailure* failure = nullptr);
 
 // A save slot of the player: the game, the log and the flight data. A slot
 // that cannot be written goes through the error log ("Error saving profile").

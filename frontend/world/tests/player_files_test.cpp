@@ -259,14 +259,17 @@ TEST_F(PlayerFiles, InterruptedSaveKeepsTheOldFiles) {
       g_fail_countdown = nth;
       base::set_file_fault_hook(fail_nth);
       GameState attempt = changed;
-      bool ok = save_current_game(attempt, 2);
+      GameFilesFailure failure;
+      bool ok = save_current_game(attempt, 2, &failure);
       base::set_file_fault_hook(nullptr);
       EXPECT_FALSE(ok) << int(step) << " " << nth;
+      EXPECT_FALSE(failure.reason.empty()) << int(step) << " " << nth;
       Bytes cmd = file("PLAYER2.CMD"), cml = file("PLAYER2.CML");
       EXPECT_EQ(cmd, old_cmd) << int(step) << " " << nth;
       // Once the lists are renamed, a failure of the record leaves the new lists beside the old record.
       bool lists_renamed = nth == 1 && (step == base::FileStep::Rename || step == base::FileStep::Sync);
       EXPECT_EQ(cml, lists_renamed ? current_game_list_bytes(changed) : old_cml) << int(step) << " " << nth;
+      EXPECT_EQ(failure.lists_replaced, lists_renamed) << int(step) << " " << nth;
       GameState back;
       EXPECT_EQ(load_current_game(back, 2), 0);
       EXPECT_EQ(back.commander_name(), "CMDR TEST");
@@ -277,6 +280,39 @@ TEST_F(PlayerFiles, InterruptedSaveKeepsTheOldFiles) {
   GameState back;
   ASSERT_EQ(load_current_game(back, 2), 0);
   EXPECT_EQ(back.commander_name(), "CMDR CHANGED");
+}
+
+// A failed save of the current game says which of the player's files are kept.
+TEST_F(PlayerFiles, FailedSaveSaysWhichFilesAreKept) {
+  struct Case {
+    bool earlier_save;
+    base::FileStep step;
+    int nth;
+    const char* says;
+  } cases[] = {
+      {true, base::FileStep::Open, 0, "Its previous save, PLAYER6.CMD and PLAYER6.CML, was kept."},
+      {true, base::FileStep::Rename, 1, "PLAYER6.CML holds the new lists, but PLAYER6.CMD was kept as it was."},
+      {false, base::FileStep::Write, 0, "It had no earlier save, so no game of this player is kept."},
+      {false, base::FileStep::Rename, 1, "PLAYER6.CMD was not written, so there is no saved game."},
+  };
+  fe::Game = &g;
+  SetupSettings[kSetupPlayer] = 6;
+  for (const Case& c : cases) {
+    for (const char* f : {"PLAYER6.CMD", "PLAYER6.CML"}) ::unlink((save_dir() + "/" + f).c_str());
+    if (c.earlier_save) {
+      ASSERT_TRUE(fe::SaveCurrentPlayerGame());
+    }
+    g_fail_step = c.step;
+    g_fail_countdown = c.nth;
+    base::set_file_fault_hook(fail_nth);
+    std::string text;
+    EXPECT_FALSE(fe::SaveCurrentPlayerGame(&text));
+    base::set_file_fault_hook(nullptr);
+    EXPECT_EQ(text.rfind("The game of player 6 could not be saved (", 0), 0u) << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
+  fe::Game = nullptr;
+  SetupSettings[kSetupPlayer] = 0;
 }
 
 TEST_F(PlayerFiles, KilledWhileSavingLeavesOldOrNew) {
