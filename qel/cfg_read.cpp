@@ -44,10 +44,10 @@ std::string name_value(std::string_view value, size_t max, const char* section, 
 // The file being read: the main file and at most one included file.
 class CfgReader {
  public:
-  CfgReader(QelMemFile* main, int pass) : main_(main), pass_(pass) {}
+  CfgReader(MemFile* main, int pass) : main_(main), pass_(pass) {}
   ~CfgReader() { close_include(); }
 
-  QelMemFile* current() { return inc_ ? inc_ : main_; }
+  MemFile* current() { return inc_ ? inc_ : main_; }
 
   // The next line of the current file with comments removed; false at its end.
   // Lines starting with ';' are skipped.
@@ -79,8 +79,8 @@ class CfgReader {
   }
 
  private:
-  QelMemFile* main_;
-  QelMemFile* inc_ = nullptr;
+  MemFile* main_;
+  MemFile* inc_ = nullptr;
   int pass_;
 };
 
@@ -351,7 +351,7 @@ struct Counts {
 };
 
 // One pass; pass 1 counts the sections, pass 2 reads them.
-void run_pass(QelMemFile* file, int pass, Counts& counts, qel::ConfigTables& t) {
+void run_pass(MemFile* file, int pass, Counts& counts, qel::ConfigTables& t) {
   CfgReader r(file, pass);
   std::string line;
   for (;;) {
@@ -388,7 +388,7 @@ void run_pass(QelMemFile* file, int pass, Counts& counts, qel::ConfigTables& t) 
 }  // namespace
 
 void qelReadConfigFile(const char* name) {
-  QelMemFile* f = qelOpenCfg(name, "r");
+  MemFile* f = qelOpenCfg(name, "r");
   if (!f) qelFatal("qelConfigure: failed to open configuration file");
   qel::free_terrain_state();
   Counts counts;

@@ -99,9 +99,8 @@ void qelReadIni(const char* iniName) {
   if (!bytes) bytes = read_ini_file("zaruded.ini");
   if (!bytes) qelFatal("qelConfigure(): failed to open configuration file");
   // The file is read like lines of at most 254 characters, each piece on its own.
-  QelMemFile f;
-  f.image = std::move(*bytes);
-  f.open = true;
+  MemFile f;
+  qel::fill_memfile(f, *bytes);
   std::optional<std::string> cdrom, home, qelfiles, toolsres;
   char buf[kIniLine + 1];
   while (qelCfgGets(buf, int(sizeof buf), &f)) {

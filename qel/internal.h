@@ -1,5 +1,6 @@
 // State shared by the engine's own files; not for programs.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ struct Engine {
   bool configured = false;
 };
 Engine& engine();
+
+// Makes f an open in-memory file holding a copy of bytes.
+void fill_memfile(MemFile& f, std::span<const uint8_t> bytes);
 
 // Frees the terrain state (maps, cache, placement lists); part of qelShutdown.
 void free_terrain_state();

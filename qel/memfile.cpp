@@ -1,5 +1,6 @@
 // The engine's file openers: library members copied into a ring of in-memory
 // files, and configuration files from the libraries or from disk.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,18 +16,18 @@ constexpr size_t kRingSize = 64;
 // Configuration files read from disk are text; anything larger is refused.
 constexpr size_t kMaxDiskCfgBytes = size_t(16) << 20;
 
-std::unique_ptr<QelMemFile[]> g_ring;
+std::unique_ptr<MemFile[]> g_ring;
 size_t g_ring_pos = 0;
 int g_use_mfs = -1;  // -1 not read yet, 0 disk, 1 libraries
 
-QelMemFile* next_record() {
+MemFile* next_record() {
   if (!g_ring) {
-    g_ring.reset(new (std::nothrow) QelMemFile[kRingSize]);
+    g_ring.reset(new (std::nothrow) MemFile[kRingSize]);
     if (!g_ring) qelFatal("MFSfopen():malloc failed while initializing files buffer");
   }
-  QelMemFile* f = &g_ring[g_ring_pos];
+  MemFile* f = &g_ring[g_ring_pos];
   g_ring_pos = (g_ring_pos + 1) % kRingSize;
-  *f = QelMemFile{};
+  k3dMFSfclose(f);
   return f;
 }
 
@@ -41,7 +42,21 @@ bool use_mfs() {
 
 }  // namespace
 
-QelMemFile* MFSfopen(const char* name) {
+namespace qel {
+
+void fill_memfile(MemFile& f, std::span<const uint8_t> bytes) {
+  k3dMFSfclose(&f);
+  f.image.reset(new (std::nothrow) uint8_t[bytes.empty() ? 1 : bytes.size()]);
+  if (!f.image) qelFatal("MFSfopen(): could not allocate file buffer memory");
+  if (!bytes.empty()) std::memcpy(f.image.get(), bytes.data(), bytes.size());
+  f._base = f._ptr = f.image.get();
+  f._bufsize = int32_t(bytes.size());
+  f.open = true;
+}
+
+}  // namespace qel
+
+MemFile* MFSfopen(const char* name) {
   const char* base_name = std::strrchr(name, '\\');
   base_name = base_name ? base_name + 1 : name;
   const QelPaths& p = qelPaths();
@@ -58,69 +73,39 @@ QelMemFile* MFSfopen(const char* name) {
   if (!entry) qelFatal("MFSfopen(): could not get MFS link to: %s", base_name);
   const uint8_t* data = DerefLink(thread, entry);
   if (!data) qelFatal("MFSfopen(): could not get data pointer from MFS");
-  QelMemFile* f = next_record();
-  f->image.assign(data, data + entry->size);
-  f->open = true;
-  f->from_library = true;
+  MemFile* f = next_record();
+  qel::fill_memfile(*f, std::span(data, entry->size));
+  f->entry = entry;
   qelLog("$MFS$ link to %s established and de-referenced\n", base_name);
-  qelLog("$MFS$ _ptr:%x _base:%x _bufsize:%d\n", 0u, 0u, int(entry->size));
+  qelLog("$MFS$ _ptr:%x _base:%x _bufsize:%d\n", unsigned(uintptr_t(f->_ptr)), unsigned(uintptr_t(f->_base)),
+         f->_bufsize);
   return f;
 }
 
-QelMemFile* qelOpenCfg(const char* name, const char* mode) {
+MemFile* qelOpenCfg(const char* name, const char* mode) {
   (void)mode;  // only reading modes are used
   if (use_mfs()) return MFSfopen(name);
   auto host = base::host_path(name);
   if (!host) return nullptr;
   auto bytes = base::read_file(*host, kMaxDiskCfgBytes);
   if (!bytes) return nullptr;
-  QelMemFile* f = next_record();
-  f->image = std::move(*bytes);
-  f->open = true;
+  MemFile* f = next_record();
+  qel::fill_memfile(*f, *bytes);
   return f;
 }
 
 void qelResetCfgSource() { g_use_mfs = -1; }
 
-char* qelCfgGets(char* buffer, int count, QelMemFile* f) {
-  if (!f || !f->open || count <= 1 || f->pos >= f->image.size()) return nullptr;
-  int n = 0;
-  while (n < count - 1 && f->pos < f->image.size()) {
-    uint8_t c = f->image[f->pos];
-    // CR LF reads as LF, as a text-mode read would give it.
-    if (c == '\r' && f->pos + 1 < f->image.size() && f->image[f->pos + 1] == '\n') {
-      ++f->pos;
-      continue;
-    }
-    buffer[n++] = char(c);
-    ++f->pos;
-    if (c == '\n') break;
-  }
-  buffer[n] = 0;
-  return buffer;
+char* qelCfgGets(char* buffer, int count, MemFile* f) { return k3dMFSgets(buffer, count, f); }
+int qelCfgGetc(MemFile* f) { return k3dMFSgetc(f); }
+size_t qelCfgRead(void* dst, size_t size, size_t count, MemFile* f) { return k3dMFSfread(dst, size, count, f); }
+size_t qelCfgTell(MemFile* f) { return f && f->open ? size_t(k3dMFSftell(f)) : 0; }
+
+void qelCfgSeek(MemFile* f, size_t pos) {
+  // The in-memory files seek from their end only.
+  if (!f || !f->open) return;
+  size_t size = size_t(f->_bufsize);
+  k3dMFSfseek(f, long(size - (pos < size ? pos : size)), SEEK_END);
 }
 
-int qelCfgGetc(QelMemFile* f) {
-  if (!f || !f->open || f->pos >= f->image.size()) return -1;
-  if (f->image[f->pos] == '\r' && f->pos + 1 < f->image.size() && f->image[f->pos + 1] == '\n') ++f->pos;
-  return f->image[f->pos++];
-}
-
-size_t qelCfgRead(void* dst, size_t size, size_t count, QelMemFile* f) {
-  if (!f || !f->open || size == 0 || count == 0) return 0;
-  size_t left = f->image.size() - f->pos;
-  if (count > left / size) return 0;
-  std::memcpy(dst, f->image.data() + f->pos, size * count);
-  f->pos += size * count;
-  return size * count;
-}
-
-size_t qelCfgTell(QelMemFile* f) { return f ? f->pos : 0; }
-
-void qelCfgSeek(QelMemFile* f, size_t pos) {
-  if (f) f->pos = pos <= f->image.size() ? pos : f->image.size();
-}
-
-void qelCfgClose(QelMemFile* f) {
-  if (f) *f = QelMemFile{};
-}
+void qelCfgClose(MemFile* f) { k3dMFSfclose(f); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kaleo3d/kaleo3d.h"
 #include "qel/config.h"
 
 inline constexpr const char* kQelVersion = "3.2g";
@@ -50,30 +51,25 @@ const QelPaths& qelPaths();
 void qelReadIni(const char* iniName);
 
 // ---- In-memory files ----
-// A file image read whole, with the readers the engine uses on it. Records
-// come from a ring of 64 (MFSfopen) and stay valid until closed or reused.
-struct QelMemFile {
-  std::vector<uint8_t> image;
-  size_t pos = 0;
-  bool open = false;
-  bool from_library = false;
-};
+// The engine's files are the 3D library's in-memory files (MemFile) and are
+// read with its readers; the engine keeps its own ring of 64 records, which
+// stay valid until closed or reused.
 
 // A library member (the name's part after the last backslash), looked up in
 // the QEL library, then in the tools library. Fatal when absent.
-QelMemFile* MFSfopen(const char* name);
+MemFile* MFSfopen(const char* name);
 
 // Opens a configuration file from the libraries or, when "USE_MFS" starts
-// with "0", from disk. Null when a disk file cannot be opened.
-QelMemFile* qelOpenCfg(const char* name, const char* mode);
-// Reads a line like fgets: at most count - 1 characters, ending after a line
-// feed (a CR before it is dropped). Null at the end of the file.
-char* qelCfgGets(char* buffer, int count, QelMemFile* f);
-int qelCfgGetc(QelMemFile* f);  // -1 at the end
-size_t qelCfgRead(void* dst, size_t size, size_t count, QelMemFile* f);
-size_t qelCfgTell(QelMemFile* f);
-void qelCfgSeek(QelMemFile* f, size_t pos);
-void qelCfgClose(QelMemFile* f);
+// with "0", from disk (read whole). Null when a disk file cannot be opened.
+MemFile* qelOpenCfg(const char* name, const char* mode);
+// A line like fgets: at most count - 1 characters, ending after a line feed.
+// Null at the end of the file.
+char* qelCfgGets(char* buffer, int count, MemFile* f);
+int qelCfgGetc(MemFile* f);  // 0 at the end
+size_t qelCfgRead(void* dst, size_t size, size_t count, MemFile* f);
+size_t qelCfgTell(MemFile* f);
+void qelCfgSeek(MemFile* f, size_t pos);
+void qelCfgClose(MemFile* f);
 // Forgets the "USE_MFS" choice (tests).
 void qelResetCfgSource();
 
