@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "base/files.h"
 #include "base/text.h"
 #include "kaleo3d/scene.h"
 #include "kaleo3d/tests/fixture.h"
@@ -250,6 +251,40 @@ TEST_F(Load3D, TextureCacheHolds512) {
   for (int i = 0; i < 512; ++i) ASSERT_NE(GetTexture(base::strprintf("T%d.PCX", i).c_str()), nullptr);
   EXPECT_EQ(GetTexture("T512.PCX"), nullptr);
   EXPECT_NE(GetTexture("T0.PCX"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Odd widths are stored with a pad byte per line: the pad is not a pixel.
+TEST_F(Load3D, PaddedPcxLinesAreNotSheared) {
+  std::vector<uint8_t> px(5 * 3);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(10 + i);
+  std::vector<uint8_t> pal(768);
+  for (size_t i = 0; i < pal.size(); ++i) pal[i] = uint8_t(i & 0xFC);
+  auto pcx = platform::pcx::encode(5, 3, px, pal);
+  open_lib({{"ODD.PCX", pcx}});
+  const TextureEntry* t = GetTexture("ODD.PCX");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 5);
+  EXPECT_EQ(t->height, 3);
+  EXPECT_EQ(t->texSizeLog2, 3);
+  EXPECT_EQ(t->mask, 14);
+  EXPECT_EQ(t->texels, px);
+
+  ASSERT_TRUE(base::write_file_atomic(dir.file("odd.pcx"), pcx));
+  K3dPicture pic;
+  uint8_t palette[768];
+  EXPECT_EQ(k3dReadPCX(dir.file("odd.pcx").c_str(), &pic, palette), 1);
+  EXPECT_EQ(pic.texels, px);
+  EXPECT_EQ(palette[5], 1);  // 4 >> 2
+  EXPECT_EQ(palette[767], 252 >> 2);
+  EXPECT_EQ(k3dReadPCX(dir.file("none.pcx").c_str(), &pic, nullptr), 0);
+  auto v4 = pcx;
+  v4[1] = 4;
+  ASSERT_TRUE(base::write_file_atomic(dir.file("v4.pcx"), v4));
+  EXPECT_EQ(k3dReadPCX(dir.file("v4.pcx").c_str(), &pic, nullptr), 0);
 }
 
 }  // namespace
