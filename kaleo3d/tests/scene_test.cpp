@@ -190,4 +190,23 @@ TEST_F(Scene, DynamicInstancesMoveEveryPass) {
   EXPECT_EQ(g_drawn[0].xy[1], (std::pair<int, int>{362, 240}));  // 320 + 256/6
 }
 
+TEST_F(Scene, GouraudLightAndSpecularTerms) {
+  // BOTH faces −z; the light comes along +x, the eye looks down +z.
+  Object3D* in = place("BOTH", 0, 0, 5);
+  in->flags |= kObjDynamic;
+  k3dSetLight(1, 0, 0);
+  k3dSettings().renderMode = kRenderGouraud | kRenderSpecular;
+  pass();
+  // h = normalised (light + eye direction) = (0.707, 0, −0.707); n = (0, 0, −1).
+  EXPECT_NEAR(in->specular[0], 0.70710678f, 1e-5f);
+  EXPECT_EQ(in->intensity[0], 0);  // the light grazes the face
+  k3dSetLight(0, 0, -1);
+  pass();
+  EXPECT_EQ(in->intensity[0], kFixOne);
+  k3dSettings().renderMode = kRenderGouraud;
+  pass();
+  EXPECT_EQ(in->specular[0], 0.0f);
+  ASSERT_FALSE(g_drawn.empty());
+}
+
 }  // namespace
