@@ -43,6 +43,8 @@ class Backend {
   virtual bool poll(WinMsg& m) = 0;
   // Blocks until an event may be pending or ms have passed.
   virtual void wait(uint32_t ms) = 0;
+  // Whether an event is waiting to be polled.
+  virtual bool has_pending() const { return false; }
   virtual void present(const Frame& f) = 0;
   // Shows a box. Never blocks while a script drives the program.
   virtual void message_box(const char* caption, const char* text) = 0;

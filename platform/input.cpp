@@ -20,6 +20,9 @@ struct InputState {
   int last_char = 0;
   uint16_t mouse_x = 0, mouse_y = 0;
   int buttons = 0;
+  // Buttons pressed since the program last read them: a press and release
+  // within one pump still reach the program as one pass with the button down.
+  int latched = 0;
   int base_x = 0, base_y = 0;
 };
 
@@ -99,6 +102,13 @@ void char_msg(int c) {
   if (c) g_in.chars.push(c);
 }
 
+// The buttons as the program sees them: held now or pressed since the last read.
+int read_buttons() {
+  const int b = g_in.buttons | g_in.latched;
+  g_in.latched = 0;
+  return b;
+}
+
 int take_char() {
   int32_t v;
   return g_in.chars.pop(v) ? v : -1;
@@ -134,9 +144,9 @@ bool HandleInputMessage(const WinMsg& m) {
       g_in.mouse_x = uint16_t(m.lparam & 0xFFFF);
       g_in.mouse_y = uint16_t((m.lparam >> 16) & 0xFFFF);
       return true;
-    case kMsgLButtonDown: g_in.buttons |= 1; return true;
+    case kMsgLButtonDown: g_in.buttons |= 1; g_in.latched |= 1; return true;
     case kMsgLButtonUp: g_in.buttons &= ~1; return true;
-    case kMsgRButtonDown: g_in.buttons |= 2; return true;
+    case kMsgRButtonDown: g_in.buttons |= 2; g_in.latched |= 2; return true;
     case kMsgRButtonUp: g_in.buttons &= ~2; return true;
   }
   return false;
@@ -202,7 +212,8 @@ void MouseRead(int* x, int* y, int* buttons) {
   NoteIdlePoll();
   if (x) *x = g_in.mouse_x;
   if (y) *y = g_in.mouse_y;
-  if (buttons) *buttons = g_in.buttons;
+  const int b = read_buttons();
+  if (buttons) *buttons = b;
 }
 
 void MouseSetPos(int x, int y) { BackendWarpMouse(x, y); }
@@ -220,8 +231,9 @@ void ReadControlInput(ControlInput* ci) {
   ci->dy = 0;
   PumpMessages();
   if (ci->mouse_off == 0) {
-    if (g_in.buttons & 1) ci->flags |= 0x10;
-    if (g_in.buttons & 2) ci->flags |= 0x20;
+    const int b = read_buttons();
+    if (b & 1) ci->flags |= 0x10;
+    if (b & 2) ci->flags |= 0x20;
     if (g_in.mouse_x != g_in.base_x) ci->dx = g_in.base_x - g_in.mouse_x;
     if (g_in.mouse_y != g_in.base_y) ci->dy = g_in.base_y - g_in.mouse_y;
     g_in.base_x = g_in.mouse_x;

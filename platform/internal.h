@@ -19,8 +19,24 @@ int KeyStrokeTake();
 bool CharsPending();
 
 // Called when an input poll found nothing: ends a scripted run whose script is
-// used up, since nobody is left to answer.
+// used up, since nobody is left to answer. A program that keeps polling
+// without input and without drawing is parked in the back end's event wait
+// until the next input, its declared timed event (WakeBy) or the script's next
+// event; polling itself never sleeps.
 void NoteIdlePoll();
+// Something happened (a message was handled, the screen was drawn): the
+// program is busy, not idle.
+void NoteActivity();
+// How long an idle program may be parked, in milliseconds (0: not at all):
+// until the declared wake time, the script's next event or at most max_ms.
+struct ParkLimits {
+  uint32_t now = 0;
+  bool has_wake = false;
+  uint32_t wake = 0;            // a TimerRead value
+  uint32_t script_wait = ~0u;   // milliseconds until the script's next event
+  uint32_t max_ms = 16;
+};
+uint32_t ParkTime(const ParkLimits& l);
 // Gives the back end a moment to deliver events (blocking briefly or, on
 // virtual time, advancing the clock).
 void WaitForMessages();
@@ -31,6 +47,8 @@ void BackendWarpMouse(int x, int y);
 void MarkScreenDirty();
 void MaybePresent();
 void PresentNow();
+// Presents the screen now if it changed since the last presentation.
+void PresentPending();
 
 // Console metrics and state reset after a mode change.
 void ConsoleResetMetrics();

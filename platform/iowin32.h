@@ -53,6 +53,11 @@ void SetAppFatalError(void (*hook)(const char* text));
 
 int PumpMessages();
 void SetTitle(const char* text);
+// The request to close the window (its close button, a script's "quit").
+// Without a handler the program ends with code 0 at that pump; a program that
+// sets one is told inside the pump instead and ends when it is ready (after
+// saving, say). Null restores the default.
+void SetCloseHandler(void (*handler)());
 void SetPaintHandler(void (*handler)());
 
 // Posts a message from any thread (the sound library's notifications); it is
@@ -76,7 +81,8 @@ void FlushInput();
 // terminating zero; further characters are ignored). Returns buffer.
 char* ReadLine(char* buffer, size_t capacity);
 
-// Mouse.
+// Mouse. A press is reported to the next read even when the button was
+// released before it (a click shorter than the program's pass).
 void MouseRead(int* x, int* y, int* buttons);
 void MouseSetPos(int x, int y);
 
@@ -91,6 +97,11 @@ void ReadControlInput(ControlInput* ci);
 
 // Milliseconds, with the clock self-check on every 101st call.
 uint32_t TimerRead();
+// The program's next timed event (a colour cycle step, a movie frame), as a
+// TimerRead value. A program that polls without drawing is parked until its
+// next input or this time (the earliest declared since the last park); without
+// one it is parked for at most a frame.
+void WakeBy(uint32_t timer_ms);
 
 // Free memory in bytes (at most 2^31 - 1): the machine's available memory, or
 // kHeadlessFreeMemory under the headless back end.

@@ -34,6 +34,8 @@ const char* error_text(Error e) {
     case Error::bad_version: return "PCX version is not 5";
     case Error::bad_extent: return "PCX extent or line length is invalid";
     case Error::too_large: return "PCX picture is too large";
+    case Error::bad_format: return "PCX picture is not one plane of 8 bits";
+    case Error::truncated: return "PCX pixel data is cut short";
   }
   return "unknown PCX error";
 }
@@ -56,6 +58,7 @@ Error decode(std::span<const uint8_t> file, Picture& out, int max_side) {
   Header& h = out.header;
   if (!read_header(file, h)) return Error::short_header;
   if (h.version != 5) return Error::bad_version;
+  if (h.bits_per_pixel != 8 || h.planes != 1) return Error::bad_format;
   if (h.xmax < h.xmin || h.ymax < h.ymin) return Error::bad_extent;
   int width = h.xmax - h.xmin + 1;
   int height = h.ymax - h.ymin + 1;
@@ -84,9 +87,10 @@ Error decode(std::span<const uint8_t> file, Picture& out, int max_side) {
     }
   }
   out.truncated = n < total;
+  if (out.truncated) return Error::truncated;
 
   // The marker byte is skipped whatever it holds.
-  if (!out.truncated && file.size() - pos >= 1 + kPaletteBytes) {
+  if (file.size() - pos >= 1 + kPaletteBytes) {
     std::memcpy(out.palette8.data(), file.data() + pos + 1, kPaletteBytes);
     out.has_palette = true;
   }

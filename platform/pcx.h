@@ -37,6 +37,8 @@ enum class Error {
   bad_version,   // version other than 5
   bad_extent,    // xmax < xmin, ymax < ymin, or bytes per line 0 or below the width
   too_large,     // a side beyond the limit
+  bad_format,    // not one plane of 8 bits per pixel
+  truncated,     // the run data ends before the last pixel
 };
 const char* error_text(Error e);
 
@@ -46,7 +48,8 @@ struct Picture {
   int height = 0;          // ymax - ymin + 1
   int bytes_per_line = 0;  // row stride of pixels (>= width)
   std::vector<uint8_t> pixels;  // height rows of bytes_per_line, top row first
-  // True when the run data ended before the picture was complete; the rest is 0.
+  // True when the run data ended before the picture was complete (decode then
+  // refuses the picture); the rest is 0.
   bool truncated = false;
   // The 768 bytes after the marker byte that follows the run data, as stored
   // (8-bit components); has_palette is false when the file ends before them.
@@ -59,9 +62,10 @@ struct Picture {
   std::array<uint8_t, kPaletteBytes> palette6() const;
 };
 
-// Decodes a version 5 picture as one plane of one byte per pixel. Runs are a
-// byte of 0xC0 or more (length in the low 6 bits) and the value byte after it;
-// a run that passes the end of the picture is cut there.
+// Decodes a version 5 picture of one plane of one byte per pixel (any other
+// depth is refused). Runs are a byte of 0xC0 or more (length in the low 6
+// bits) and the value byte after it; a run that passes the end of the picture
+// is cut there, and data that ends before the last pixel is refused.
 Error decode(std::span<const uint8_t> file, Picture& out, int max_side = kMaxSide);
 
 // The picture's palette as 6-bit triples, the way callers take it: 4 bits per

@@ -137,9 +137,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       add(e);
     } else if (cmd == "press" || cmd == "release" || cmd == "click") {
       int b = args.empty() ? 0 : button_of(args[0]);
-      int x = -1, y = -1;
+      int x = -1, y = -1, hold = -1;
       bool ok = b && (args.size() == 1 || (args.size() == 3 && parse_int(args[1], x) && parse_int(args[2], y)));
-      if (!ok || (cmd == "click" && args.size() != 3)) return fail(cmd + " left|right [X Y]");
+      if (cmd == "click")
+        ok = b && (args.size() == 3 || args.size() == 4) && parse_int(args[1], x) && parse_int(args[2], y) &&
+             (args.size() == 3 || parse_int(args[3], hold));
+      if (!ok) return fail(cmd == "click" ? "click left|right X Y [HOLD]" : cmd + " left|right [X Y]");
       if (x >= 0) {
         ScriptEvent m{ScriptEvent::Move};
         m.x = x;
@@ -151,6 +154,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       add(e);
       if (cmd == "click") {
         e.kind = ScriptEvent::ButtonUp;
+        e.same_pump = hold == 0;
+        pending_wait = hold > 0 ? uint32_t(hold) : 0;
         add(e);
       }
     } else if (cmd == "screenshot") {
@@ -196,7 +201,7 @@ bool ScriptPlayer::next(ScriptEvent& out) {
   if (shot_this_pump_) return false;
   // A button is released a pump after it was pressed, so that a program that
   // polls the mouse sees it held.
-  if (e.kind == ScriptEvent::ButtonUp && button_this_pump_) return false;
+  if (e.kind == ScriptEvent::ButtonUp && button_this_pump_ && !e.same_pump) return false;
   // One key press a pump: typing never outruns the program's queues.
   if (e.kind == ScriptEvent::KeyDown && pressed_this_pump_) return false;
   if ((e.kind == ScriptEvent::Screenshot || e.kind == ScriptEvent::Quit) &&
@@ -206,6 +211,7 @@ bool ScriptPlayer::next(ScriptEvent& out) {
   ++pos_;
   last_ = now_;
   delivered_this_pump_ = true;
+  idle_pumps_ = 0;
   if (e.kind == ScriptEvent::Screenshot) shot_this_pump_ = true;
   if (e.kind == ScriptEvent::ButtonDown) button_this_pump_ = true;
   if (e.kind == ScriptEvent::KeyDown && !(e.key->vk == 0x10 || e.key->vk == 0x11 || e.key->vk == 0x12))
@@ -214,6 +220,13 @@ bool ScriptPlayer::next(ScriptEvent& out) {
     UpdateKeyMods(*e.key, e.kind == ScriptEvent::KeyDown, mods_);
   if (e.kind == ScriptEvent::NumLock && e.value >= 0) mods_.numlock = e.value != 0;
   return true;
+}
+
+uint32_t ScriptPlayer::wait_left() const {
+  if (exhausted()) return ~0u;
+  if (!started_) return 0;
+  const uint32_t waited = now_ - last_, need = events_[pos_].wait_before;
+  return waited >= need ? 0 : need - waited;
 }
 
 ScriptPlayer* ActiveScript() { return g_active; }

@@ -8,12 +8,15 @@
 //   char CODE                 one character message (a number or a single character)
 //   numlock on|off            the Num Lock state of later key events (on at start)
 //   move X Y                  pointer to client pixel (X, Y)
-//   press BUTTON [X Y], release BUTTON [X Y], click BUTTON X Y   (left or right)
+//   press BUTTON [X Y], release BUTTON [X Y]      (left or right)
+//   click BUTTON X Y [HOLD]   press and release; HOLD milliseconds between
+//                             them, 0 for both in the same pump
 //   screenshot NAME           the screen as NAME.png in ORR_SHOTS (default ".")
 //   quit                      closes the window (the program ends with code 0)
 //
 // At most one key press (modifiers aside) is delivered a pump, as a typist
-// would, and a click's release comes a pump after its press. A screenshot or quit waits for a whole pump without deliveries after
+// would, and a click's release comes a pump after its press unless its hold
+// is 0. A screenshot or quit waits for a whole pump without deliveries after
 // the events before it, so the program has seen them, and nothing after it
 // comes in the same pump; "wait" gives the program time to draw.
 #pragma once
@@ -35,6 +38,7 @@ struct ScriptEvent {
   int x = -1, y = -1;
   std::string name;
   uint32_t wait_before = 0;  // milliseconds after the previous event
+  bool same_pump = false;    // a release that may come in its press's pump
   int line = 0;
 };
 
@@ -51,6 +55,9 @@ class ScriptPlayer {
   bool exhausted() const { return pos_ >= events_.size(); }
   // Whole pumps since the last event was delivered.
   int idle_pumps() const { return idle_pumps_; }
+  // Milliseconds from the current pump's start until the next event is due
+  // (0 when it is due; ~0u when the script is used up).
+  uint32_t wait_left() const;
   // The modifier state after the events delivered so far.
   const KeyMods& mods() const { return mods_; }
 

@@ -1,4 +1,5 @@
 // Off-screen surfaces, block copies, the back buffer and its presentation.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -9,6 +10,9 @@
 
 namespace platform {
 namespace {
+
+// The largest off-screen surface: far beyond any picture the programs draw.
+constexpr uint64_t kMaxSurfaceBytes = uint64_t(1) << 30;
 
 // Clips a w x h copy from (sx, sy) of src to (x, y) of dst against both
 // surfaces. False when nothing is left.
@@ -76,8 +80,18 @@ std::unordered_map<Surface*, std::unique_ptr<OwnedSurface>>& surfaces() {
 
 void v_CreateDrawingSurface(DrawingSurface* surface, uint8_t** pixels, int width, int height) {
   auto o = std::make_unique<OwnedSurface>();
-  if (width < 0 || height < 0) FatalError("v_CreateDrawingSurface(): CreateDIBSection failed");
-  o->resize(width, height, Screen().bpp);
+  const char* failed = Screen().backing == Backing::Direct ? "surface/CreateSurface(): DD Create Surface failed"
+                                                           : "v_CreateDrawingSurface(): CreateDIBSection failed";
+  if (width < 0 || height < 0) FatalError(failed);
+  // A size the machine cannot hold is the same failure as the window
+  // system's, not an abort: rows must fit an int, the whole a sane bound.
+  const uint64_t pitch = (uint64_t(width) * uint64_t(Screen().bpp / 8) + 3) & ~uint64_t(3);
+  if (pitch > uint64_t(INT32_MAX) || pitch * uint64_t(height) > kMaxSurfaceBytes) FatalError(failed);
+  try {
+    o->resize(width, height, Screen().bpp);
+  } catch (const std::bad_alloc&) {
+    FatalError(failed);
+  }
   o->s.colour_generation = PaletteGeneration();
   Surface* s = &o->s;
   surfaces()[s] = std::move(o);

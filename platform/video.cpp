@@ -199,7 +199,14 @@ uint32_t SystemMillis() {
   return real.now_ms();
 }
 
-void MarkScreenDirty() { g_dirty = true; }
+void MarkScreenDirty() {
+  g_dirty = true;
+  NoteActivity();
+}
+
+void PresentPending() {
+  if (g_dirty) PresentNow();
+}
 
 void PresentNow() {
   Backend* b = CurrentBackend();

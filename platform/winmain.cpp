@@ -18,6 +18,7 @@ std::unique_ptr<Backend> g_owned_backend;
 void (*g_app_fatal)(const char*) = nullptr;
 void (*g_paint)() = nullptr;
 void (*g_app_message)(const WinMsg&) = nullptr;
+void (*g_close)() = nullptr;
 bool g_in_fatal = false;
 
 // Messages posted by the program's own thread (quit, tests, scripts) and by
@@ -46,6 +47,7 @@ void dispatch(const WinMsg& m) {
     std::fprintf(stderr, "msg %04x wparam %llx lparam %llx\n", m.msg, (unsigned long long)m.wparam,
                  (unsigned long long)m.lparam);
   if (m.msg == kMsgQuit) TerminateProcess(int(int32_t(m.wparam)));
+  NoteActivity();
   if (HandleInputMessage(m)) return;
   switch (m.msg) {
     case kMsgPaint:
@@ -53,6 +55,11 @@ void dispatch(const WinMsg& m) {
       PresentNow();
       break;
     case kMsgClose:
+      if (g_close) {
+        g_close();
+        break;
+      }
+      [[fallthrough]];
     case kMsgDestroy:
       // Closing the window ends the program with code 0 at the next pump.
       VideoShutdown();
@@ -140,6 +147,7 @@ void SetTitle(const char* text) {
 }
 
 void SetPaintHandler(void (*handler)()) { g_paint = handler; }
+void SetCloseHandler(void (*handler)()) { g_close = handler; }
 void SetAppFatalError(void (*hook)(const char*)) { g_app_fatal = hook; }
 
 void TranscriptWrite(const std::string& text) {

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev
   libfluidsynth-dev fluid-soundfont-gm
   libavformat-dev libavcodec-dev libavutil-dev
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps xdotool x11-xkb-utils
 )
 missing=()
 for p in "${packages[@]}"; do

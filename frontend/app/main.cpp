@@ -21,6 +21,7 @@
 #include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
 #include "frontend/screens/config/config_screen.h"
+#include "frontend/toolkit/event_loop.h"
 #include "frontend/toolkit/location.h"
 #include "frontend/screens/player_select/player_select.h"
 #include "frontend/screens/roster/roster.h"
@@ -103,6 +104,8 @@ int frontend_main(int, char**) {
   sound_start();
   install_hooks();
 
+  // From here a closed window leaves as EXIT does, through the saves below.
+  SetCloseHandler(RequestClose);
   run_main_loop();
 
   sound_stop();

@@ -2,6 +2,7 @@
 
 #include "frontend/core/app_state.h"
 #include "frontend/core/screen_loop.h"
+#include "frontend/toolkit/event_loop.h"
 #include "platform/fgemu.h"
 #include "platform/iowin32.h"
 #include "platform/video.h"
@@ -22,7 +23,7 @@ uint16_t scaffold_page(const char* name) {
       while (buttons) MouseRead(&x, &y, &buttons);
       break;
     }
-    if (KeyPoll() >= 0) break;
+    if (KeyPoll() >= 0 || CloseRequested()) break;
   }
   FlushInput();
   uint16_t back = PreviousScreenCode;

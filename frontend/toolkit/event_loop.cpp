@@ -26,6 +26,7 @@ namespace {
 
 int g_latch = 0;
 bool g_menu_locked = false;
+bool g_close = false;
 void (*g_logo_frame)() = nullptr;
 // Keystrokes the loop took while no field had the focus, for ReadInputCode.
 std::deque<int> g_keys;
@@ -40,10 +41,10 @@ bool g_press_used = false;
 int g_photo_key = 0;
 int g_photo_menu = 1;
 
-const int kMenu0[] = {20, 18, 19, 8, 11, 10, 17};
-const int kMenu1[] = {20, 18, 9, 8, 10, 17};
-const int kMenu2[] = {20, 18, 8, 10, 17};
-const int kMenu3[] = {20};
+const int kMenu0[] = {kCodeExitItem, 18, 19, 8, 11, 10, 17};
+const int kMenu1[] = {kCodeExitItem, 18, 9, 8, 10, 17};
+const int kMenu2[] = {kCodeExitItem, 18, 8, 10, 17};
+const int kMenu3[] = {kCodeExitItem};
 
 // Auto-repeat: ticks that must be exceeded after the n-th call.
 uint32_t repeat_delay(int calls) {
@@ -86,7 +87,7 @@ int run_screen_menu() {
     open = inside();
   }
   int current = -1;
-  while (open) {
+  while (open && !g_close) {
     IdleFunction();
     fg_mousestate(&x, &y, &b);
     if (!inside()) break;
@@ -166,6 +167,7 @@ int WaitAnyInput(int limit) {
   wait_release();
   long passes = 0;
   for (;;) {
+    if (g_close) return 0;
     if (!g_keys.empty() || KeyStrokeHit()) {
       int last = 0;
       while (!g_keys.empty()) last = g_keys.front(), g_keys.pop_front();
@@ -197,6 +199,9 @@ void IdleFunction() {
   ExpireTip();
 }
 
+void RequestClose() { g_close = true; }
+bool CloseRequested() { return g_close; }
+
 bool LockScreenMenu(bool locked) {
   const bool previous = g_menu_locked;
   g_menu_locked = locked;
@@ -216,6 +221,7 @@ uint32_t LastCallTick() { return g_last_call; }
 void ResetEventLoop() {
   g_latch = 0;
   g_menu_locked = false;
+  g_close = false;
   g_keys.clear();
   g_held = 0;
   g_calls = 0;
@@ -226,6 +232,7 @@ void ResetEventLoop() {
 
 int RunScreenLoop(int mode) {
   for (;;) {
+    if (g_close) return (mode & kScreenMenu) && !g_menu_locked ? kCodeExitItem : 0;
     IdleFunction();
     int x, y, b;
     fg_mousestate(&x, &y, &b);

@@ -29,6 +29,14 @@ void SetLogoFrameHook(void (*hook)());
 // Returns the lock's previous value.
 bool LockScreenMenu(bool locked);
 
+// The window's close request: from then on every event loop with a usable
+// screen menu ends as if its EXIT item had been chosen, and loops without one
+// (a locked menu, a dialog) end with 0, which their screens take as a cancel.
+// WaitAnyInput returns at once.
+inline constexpr int kCodeExitItem = 20;
+void RequestClose();
+bool CloseRequested();
+
 // Screen-menu items of each kind (ScreenCodes); the strip of kind k is
 // "imenu{k}.pcx", highlighted "imenu{k+4}.pcx", kMenuItemHeight rows an item
 // from the top, with a last row that takes a photo.

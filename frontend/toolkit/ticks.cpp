@@ -22,7 +22,11 @@ namespace {
 TickCounter g_ticks;
 }
 
-uint32_t Ticks() { return g_ticks.update(platform::TimerRead()); }
+uint32_t Ticks() {
+  const uint32_t t = g_ticks.update(platform::TimerRead());
+  platform::WakeBy(g_ticks.next_change_ms());
+  return t;
+}
 void ResetTicks() { g_ticks = TickCounter{}; }
 
 }  // namespace fe

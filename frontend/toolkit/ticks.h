@@ -10,6 +10,8 @@ namespace fe {
 class TickCounter {
  public:
   uint32_t update(uint32_t now_ms);
+  // The reading at which the tick value next changes, if read right then.
+  uint32_t next_change_ms() const { return stored_ + 4 * (8 - units_ % 8); }
 
  private:
   bool started_ = false;
@@ -21,6 +23,8 @@ class TickCounter {
 
 inline constexpr uint32_t kTickWrapOffset = 1573041;
 
+// The tick count; a program waiting for input is woken when it next changes,
+// since every timed event of the screens falls on a tick.
 uint32_t Ticks();
 // A fresh tick counter (tests).
 void ResetTicks();

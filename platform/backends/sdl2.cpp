@@ -132,8 +132,10 @@ class SdlBackend : public Backend {
     // The event that ends the wait is kept, not peeked: waiting with no event
     // record can lose pushed events on some video drivers.
     SDL_Event ev;
-    if (pending_.empty() && SDL_WaitEventTimeout(&ev, int(ms))) translate(ev);
+    if (pending_.empty() && ms > 0 && SDL_WaitEventTimeout(&ev, int(ms))) translate(ev);
   }
+
+  bool has_pending() const override { return !pending_.empty(); }
 
   void present(const Frame& f) override {
     if (!texture_ || !f.pixels) return;
@@ -353,6 +355,11 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend(std::string& error) {
+  // The software renderer draws into the window's own framebuffer; left to
+  // itself SDL may put that on an OpenGL renderer, which on a machine without
+  // a graphics card is a software rasteriser costing far more per frame.
+  if (const char* r = SDL_GetHint(SDL_HINT_RENDER_DRIVER); r && SDL_strcasecmp(r, "software") == 0)
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display could be opened (") + SDL_GetError() +
             "): run with ORR_BACKEND=headless (and an ORR_SCRIPT), or under xvfb-run";

@@ -1,9 +1,13 @@
 // Choosing the back end and loading the script from the environment.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "base/clock.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "platform/backends/headless.h"
@@ -16,6 +20,11 @@ std::unique_ptr<Backend> MakeSdlBackend(std::string& error);
 
 namespace {
 std::unique_ptr<ScriptPlayer> g_script;
+// Input polls that found nothing since the last activity.
+int g_idle_polls = 0;
+// The earliest timed event declared since the last park.
+bool g_has_wake = false;
+uint32_t g_wake = 0;
 }
 
 Desktop ConfiguredDesktop(Desktop d) {
@@ -69,8 +78,48 @@ void NoteIdlePoll() {
     TranscriptWrite(text);
     TerminateProcess(3);
   }
-  // Programs poll in tight loops; a short wait keeps them from spinning a core.
-  if (b && b->interactive()) b->wait(1);
+  // Virtual time has nothing to save: the headless back end is never parked.
+  if (!b || !b->interactive()) return;
+  // A pass reads the mouse and the keys: two passes in a row without anything
+  // happening make an idle program.
+  if (++g_idle_polls < 4) return;
+  ParkLimits l;
+  l.now = base::now_ms();
+  l.has_wake = g_has_wake;
+  l.wake = g_wake;
+  if (p) l.script_wait = p->wait_left();
+  const uint32_t ms = ParkTime(l);
+  g_has_wake = false;
+  if (ms == 0) return;
+  // What was drawn shows before the wait, not after it.
+  PresentPending();
+  const uint32_t until = l.now + ms;
+  const bool exact = l.has_wake && until == l.wake;
+  // The event wait counts whole milliseconds from an arbitrary point within
+  // one: for a timed event its last millisecond is waited out in short steps,
+  // so that the program reads the clock right at it (tick counters drop a late
+  // reading's remainder).
+  b->wait(exact ? ms - 1 : ms);
+  if (exact)
+    while (int32_t(base::now_ms() - until) < 0 && !b->has_pending())
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+  g_idle_polls = 0;
+}
+
+void NoteActivity() { g_idle_polls = 0; }
+
+void WakeBy(uint32_t timer_ms) {
+  if (!g_has_wake || int32_t(timer_ms - g_wake) < 0) g_wake = timer_ms;
+  g_has_wake = true;
+}
+
+uint32_t ParkTime(const ParkLimits& l) {
+  uint32_t ms = std::min(l.max_ms, l.script_wait);
+  if (l.has_wake) {
+    const int32_t left = int32_t(l.wake - l.now);
+    ms = left <= 0 ? 0 : std::min(ms, uint32_t(left));
+  }
+  return ms;
 }
 
 }  // namespace platform

@@ -370,6 +370,15 @@ TEST_P(Fg, LoadpcxIntoTheActiveBuffer) {
   bad[11] = 0xFF;
   fg_imagebuf(bad.data(), int(bad.size()));
   EXPECT_EQ(loadpcx("", 0), 1);
+  // Nor is a picture of another depth (24 bits as three planes) or one whose
+  // pixel data is cut short.
+  Bytes planes = file;
+  planes[65] = 3;
+  fg_imagebuf(planes.data(), int(planes.size()));
+  EXPECT_EQ(loadpcx("", 0), 1);
+  const Bytes cut(file.begin(), file.begin() + 129);
+  fg_imagebuf(cut.data(), int(cut.size()));
+  EXPECT_EQ(loadpcx("", 0), 1);
   Bytes v4 = file;
   v4[1] = 4;
   fg_imagebuf(v4.data(), int(v4.size()));

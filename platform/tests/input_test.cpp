@@ -202,6 +202,63 @@ TEST(TimerReadDeath, StuckClockIsFatal) {
       testing::ExitedWithCode(1), "WIN32 MMSYSTEM TIMER DOES NOT WORK!");
 }
 
+// A press is seen by the next read even when its release came in the same
+// pump; a button still held stays down; the latch is used up by one read.
+TEST(MouseButtons, PressesAreLatchedUntilRead) {
+  struct {
+    const char* name;
+    std::vector<uint32_t> msgs;
+    std::vector<int> reads;
+  } cases[] = {
+      {"left click within a pump", {kMsgLButtonDown, kMsgLButtonUp}, {1, 0, 0}},
+      {"right click within a pump", {kMsgRButtonDown, kMsgRButtonUp}, {2, 0}},
+      {"left held", {kMsgLButtonDown}, {1, 1}},
+      {"click, then pressed again", {kMsgLButtonDown, kMsgLButtonUp, kMsgLButtonDown}, {1, 1}},
+      {"left click while right held", {kMsgRButtonDown, kMsgLButtonDown, kMsgLButtonUp}, {3, 2}},
+      {"release only", {kMsgLButtonUp}, {0}},
+  };
+  for (auto& c : cases) {
+    ResetInput(Variant::Standard);
+    for (uint32_t m : c.msgs) PostWindowMessage({m, 0, 0});
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      int x, y, b = -1;
+      MouseRead(&x, &y, &b);
+      EXPECT_EQ(b, c.reads[i]) << c.name << ", read " << i;
+    }
+  }
+  // The control input reads the same latch.
+  ResetInput(Variant::Standard);
+  ControlInput ci;
+  PostWindowMessage({kMsgLButtonDown, 0, 0});
+  PostWindowMessage({kMsgLButtonUp, 0, 0});
+  ReadControlInput(&ci);
+  EXPECT_EQ(ci.flags, 0x10u);
+  ReadControlInput(&ci);
+  EXPECT_EQ(ci.flags, 0u);
+}
+
+// With a close handler the request reaches the program, which goes on; without
+// one (or after it is removed) the pump ends the program with code 0.
+TEST(ExitPaths, CloseRequestCanBeTakenOver) {
+  static int closes = 0;
+  SetCloseHandler([] { ++closes; });
+  PostWindowMessage({kMsgClose, 0, 0});
+  PumpMessages();
+  PumpMessages();
+  EXPECT_EQ(closes, 1);
+  PostWindowMessage({kMsgClose, 0, 0});
+  PumpMessages();
+  EXPECT_EQ(closes, 2);
+  SetCloseHandler(nullptr);
+  EXPECT_EXIT(
+      {
+        PostWindowMessage({kMsgClose, 0, 0});
+        PumpMessages();
+        PumpMessages();
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(ExitPaths, CodesAndTheFatalHook) {
   EXPECT_EXIT(ExitProgram(7), testing::ExitedWithCode(7), "");
   EXPECT_EXIT(

@@ -60,8 +60,12 @@ TEST(PcxDecode, HandMadeFiles) {
       // The run passes the picture's end: cut at 4 pixels.
       {"run past the end", cat(h2x2, {5, 0xFF, 6}), pcx::Error::none, 2, 2, 2, {5, 6, 6, 6}, false},
       // The data ends early: the rest stays 0 and the picture still loads.
-      {"data ends early", cat(h2x2, {5, 0xC2, 6}), pcx::Error::none, 2, 2, 2, {5, 6, 6, 0}, true},
-      {"run byte without value", cat(h2x2, {5, 0xC3}), pcx::Error::none, 2, 2, 2, {5, 0, 0, 0}, true},
+      {"data ends early", cat(h2x2, {5, 0xC2, 6}), pcx::Error::truncated, 2, 2, 2, {5, 6, 6, 0}, true},
+      {"run byte without value", cat(h2x2, {5, 0xC3}), pcx::Error::truncated, 2, 2, 2, {5, 0, 0, 0}, true},
+      {"no data at all", h2x2, pcx::Error::truncated, 2, 2, 2, {}, true},
+      {"24 bits: three planes of 8", cat(header(5, 0, 0, 1, 1, 2, 8, 3), Bytes(12, 1)), pcx::Error::bad_format, 0, 0, 0, {}, false},
+      {"24 bits in one plane", cat(header(5, 0, 0, 1, 1, 6, 24, 1), Bytes(12, 1)), pcx::Error::bad_format, 0, 0, 0, {}, false},
+      {"4 bits, 4 planes", cat(header(5, 0, 0, 1, 1, 2, 1, 4), Bytes(8, 1)), pcx::Error::bad_format, 0, 0, 0, {}, false},
       // Width 3 padded to 4 bytes per line; the pad byte is kept in the rows.
       {"padded lines", cat(header(5, 0, 0, 2, 1, 4), {1, 2, 3, 0xC1, 0xEE, 0xC3, 4, 0}), pcx::Error::none, 3, 2, 4,
        {1, 2, 3, 0xEE, 4, 4, 4, 0}, false},

@@ -28,7 +28,9 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"key Up\nkey Nope\n", "script line 2: unknown key 'Nope'"},
       {"wait soon", "script line 1: wait takes milliseconds"},
       {"\n\nfly away", "script line 3: unknown command 'fly'"},
-      {"click left 10", "script line 1: click left|right [X Y]"},
+      {"click left 10", "script line 1: click left|right X Y [HOLD]"},
+      {"click left 1 2 soon", "script line 1: click left|right X Y [HOLD]"},
+      {"press left 1", "script line 1: press left|right [X Y]"},
       {"type caf\xe9", "script line 1: cannot type '\xe9'"},
       {"screenshot ../x", "script line 1: screenshot NAME"},
   };
@@ -97,6 +99,65 @@ TEST(ScriptPlayer, AClickIsHeldForAPump) {
   p.begin_pump(2);
   ASSERT_TRUE(p.next(e));
   EXPECT_EQ(e.kind, ScriptEvent::ButtonUp);
+}
+
+// A hold of 0 releases in the press's pump; a longer hold waits that long.
+TEST(ScriptPlayer, AClicksHoldTime) {
+  ScriptPlayer p(parse("click left 5 6 0\nclick right 5 6 40\n"));
+  ScriptEvent e;
+  p.begin_pump(1);
+  ASSERT_TRUE(p.next(e));  // the move
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.kind, ScriptEvent::ButtonDown);
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.kind, ScriptEvent::ButtonUp);
+  EXPECT_EQ(e.value, 1);
+  ASSERT_TRUE(p.next(e));  // the second click's move and press
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.value, 2);
+  EXPECT_FALSE(p.next(e));
+  p.begin_pump(40);
+  EXPECT_FALSE(p.next(e));
+  p.begin_pump(41);
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.kind, ScriptEvent::ButtonUp);
+  EXPECT_TRUE(p.exhausted());
+}
+
+// Counts the presses a program that reads the mouse once a pump sees while a
+// script clicks through the back end.
+int presses_seen(Backend& b, const std::string& text) {
+  ResetInput(Variant::Standard);
+  ScriptPlayer player(parse(text));
+  SetActiveScript(&player);
+  SetBackend(&b);
+  int presses = 0, last = 0;
+  for (int i = 0; i < 2000 && !player.exhausted(); ++i) {
+    int x, y, buttons;
+    MouseRead(&x, &y, &buttons);
+    if ((buttons & 1) && !(last & 1)) ++presses;
+    last = buttons;
+    b.wait(1);
+  }
+  EXPECT_TRUE(player.exhausted());
+  SetBackend(nullptr);
+  SetActiveScript(nullptr);
+  return presses;
+}
+
+TEST(ScriptBackends, ClicksWithoutHoldAreSeenByBoth) {
+  // The trailing wait keeps the script from running out while the mouse is read.
+  const std::string script = "click left 5 6 0\nwait 10\nclick left 7 8 0\nwait 10\nclick left 9 9\nwait 30\n";
+  {
+    HeadlessBackend h;
+    EXPECT_EQ(presses_seen(h, script), 3);
+  }
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string err;
+  auto sdl = MakeSdlBackend(err);
+  ASSERT_TRUE(sdl) << err;
+  ASSERT_TRUE(sdl->create_window("test", 640, 480));
+  EXPECT_EQ(presses_seen(*sdl, script), 3);
 }
 
 // Runs a script through a back end and returns the queue entries it produced.

@@ -114,6 +114,30 @@ TEST_F(Video, ColourZeroIsCopiedInWindowModesAndLeftOutInDirectOnes) {
   for (auto s : {src, dst, dst2}) v_FreeSurface(s);
 }
 
+// A surface too large to hold stops with the failure text of the mode's kind
+// instead of aborting.
+TEST_F(Video, SurfaceTooLargeIsTheCreationFailure) {
+  struct {
+    int mode, w, h;
+    const char* text;
+  } cases[] = {
+      {6, 1 << 20, 1 << 20, "v_CreateDrawingSurface\\(\\): CreateDIBSection failed"},
+      {6, INT32_MAX, 1, "v_CreateDrawingSurface\\(\\): CreateDIBSection failed"},
+      {6, -1, 4, "v_CreateDrawingSurface\\(\\): CreateDIBSection failed"},
+      {20, 1 << 20, 1 << 20, "surface/CreateSurface\\(\\): DD Create Surface failed"},
+  };
+  for (auto& c : cases) {
+    v_InitVideo(c.mode);
+    DrawingSurface s;
+    uint8_t* p;
+    EXPECT_EXIT(v_CreateDrawingSurface(&s, &p, c.w, c.h), testing::ExitedWithCode(1), c.text) << c.w << "x" << c.h;
+  }
+  v_InitVideo(6);
+  DrawingSurface s = make(3, 2, {1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(pixels(s), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  v_FreeSurface(s);
+}
+
 TEST_F(Video, FlagsThreeCopyTwiceInWindowModes) {
   v_InitVideo(6);
   // Shifting a row right by one within the same surface: the second copy reads the first's result.

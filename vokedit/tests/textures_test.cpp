@@ -34,6 +34,14 @@ TEST(TextureFind, LoadsOnceByFileNameWithoutRegardToCase) {
   EXPECT_EQ(texture_find(db, ""), nullptr);
   dir.write("TEX/JUNK.PCX", {1, 2, 3});
   EXPECT_EQ(texture_find(db, "JUNK.PCX"), nullptr);
+  // A 24-bit picture (three planes) and one whose pixel data is cut short.
+  std::vector<uint8_t> deep = test::pcx_bytes(3, 2, {1, 2, 3, 4, 5, 6});
+  deep[65] = 3;
+  dir.write("TEX/DEEP.PCX", deep);
+  EXPECT_EQ(texture_find(db, "DEEP.PCX"), nullptr);
+  const std::vector<uint8_t> whole = test::pcx_bytes(3, 2, {1, 2, 3, 4, 5, 6});
+  dir.write("TEX/CUT.PCX", std::vector<uint8_t>(whole.begin(), whole.begin() + 130));
+  EXPECT_EQ(texture_find(db, "CUT.PCX"), nullptr);
   EXPECT_EQ(db.textures.size(), 1u);
   EXPECT_TRUE(db.console_text.empty());
 }

@@ -67,4 +67,14 @@ expect_shown "SETUP.CFG COULD NOT BE WRITTEN: NOTHING WAS SAVED"
 expect_shown "ACCEPT TRIES AGAIN, CANCEL KEEPS THE OLD SETTINGS"
 grep -q "SETUP.CFG could not be written" "$data/ORRENDAL.LOG" || fail "a failed save was not logged"
 [ -d "$data/SETUP.CFG" ] || fail "the folder in the settings file's place was replaced"
+# (iv) Clicks without hold (press and release in one pump), five on the arrow
+# of Bridge Comms Chatter (row 3): every one toggles the row.
+e2e_fresh_data
+{
+  start
+  for _ in 1 2 3 4 5; do printf 'click left 321 %d 0\nwait 300\n' $((80 + 18 * 3 + 8)); done
+  button 150
+} | e2e_run 0
+row3=$(sed -n "s/^\[text\] 330,$((80 + 18 * 3 + 1)) c254 //p" "$work/transcript.txt" | tr '\n' ' ')
+[ "$row3" = "ON OFF ON OFF ON OFF " ] || fail "clicks without hold showed '$row3', not one change a click"
 echo "config_screen_run: ok"
