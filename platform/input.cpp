@@ -23,6 +23,9 @@ struct InputState {
   // Buttons pressed since the program last read them: a press and release
   // within one pump still reach the program as one pass with the button down.
   int latched = 0;
+  // Buttons released since the last read, and what the last read reported.
+  int released = 0;
+  int reported = 0;
   int base_x = 0, base_y = 0;
 };
 
@@ -102,10 +105,16 @@ void char_msg(int c) {
   if (c) g_in.chars.push(c);
 }
 
-// The buttons as the program sees them: held now or pressed since the last read.
+// The buttons as the program sees them: held now or pressed since the last
+// read. A button the last read saw down that was released and pressed again
+// since is shown up once first, so that two quick clicks stay two.
 int read_buttons() {
-  const int b = g_in.buttons | g_in.latched;
-  g_in.latched = 0;
+  const int again = g_in.reported & g_in.released & g_in.latched;
+  const int b = (g_in.buttons | g_in.latched) & ~again;
+  g_in.latched &= again;
+  // A button reported down that is already up has had its release.
+  g_in.released = b & ~g_in.buttons;
+  g_in.reported = b;
   return b;
 }
 
@@ -145,9 +154,9 @@ bool HandleInputMessage(const WinMsg& m) {
       g_in.mouse_y = uint16_t((m.lparam >> 16) & 0xFFFF);
       return true;
     case kMsgLButtonDown: g_in.buttons |= 1; g_in.latched |= 1; return true;
-    case kMsgLButtonUp: g_in.buttons &= ~1; return true;
+    case kMsgLButtonUp: g_in.buttons &= ~1; g_in.released |= 1; return true;
     case kMsgRButtonDown: g_in.buttons |= 2; g_in.latched |= 2; return true;
-    case kMsgRButtonUp: g_in.buttons &= ~2; return true;
+    case kMsgRButtonUp: g_in.buttons &= ~2; g_in.released |= 2; return true;
   }
   return false;
 }

@@ -226,6 +226,30 @@ TEST(MouseButtons, PressesAreLatchedUntilRead) {
       EXPECT_EQ(b, c.reads[i]) << c.name << ", read " << i;
     }
   }
+  // A second click before the program read the first one's end: the button
+  // shows up once between the two presses. Steps: d press, u release, r read.
+  struct {
+    const char* steps;
+    std::vector<int> reads;
+  } quick[] = {
+      {"dur" "dur" "r" "r", {1, 0, 1, 0}},
+      {"dur" "dr" "ur" "r", {1, 0, 1, 0}},
+      {"dr" "udr" "r" "ur" "r", {1, 0, 1, 0, 0}},
+  };
+  for (auto& q : quick) {
+    ResetInput(Variant::Standard);
+    std::vector<int> reads;
+    for (const char* p = q.steps; *p; ++p) {
+      if (*p == 'd') PostWindowMessage({kMsgLButtonDown, 0, 0});
+      if (*p == 'u') PostWindowMessage({kMsgLButtonUp, 0, 0});
+      if (*p == 'r') {
+        int x, y, b;
+        MouseRead(&x, &y, &b);
+        reads.push_back(b);
+      }
+    }
+    EXPECT_EQ(reads, q.reads) << q.steps;
+  }
   // The control input reads the same latch.
   ResetInput(Variant::Standard);
   ControlInput ci;

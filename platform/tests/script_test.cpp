@@ -147,7 +147,7 @@ int presses_seen(Backend& b, const std::string& text) {
 
 TEST(ScriptBackends, ClicksWithoutHoldAreSeenByBoth) {
   // The trailing wait keeps the script from running out while the mouse is read.
-  const std::string script = "click left 5 6 0\nwait 10\nclick left 7 8 0\nwait 10\nclick left 9 9\nwait 30\n";
+  const std::string script = "click left 5 6 0\nwait 50\nclick left 7 8 0\nwait 50\nclick left 9 9\nwait 50\n";
   {
     HeadlessBackend h;
     EXPECT_EQ(presses_seen(h, script), 3);
