@@ -261,6 +261,26 @@ TEST(MouseButtons, PressesAreLatchedUntilRead) {
   EXPECT_EQ(ci.flags, 0u);
 }
 
+// An idle program waits until its declared timed event, the script's next
+// event or at most the limit, whichever comes first; never when one is due.
+TEST(IdlePark, WaitsUntilTheFirstThingDue) {
+  struct {
+    const char* name;
+    ParkLimits l;
+    uint32_t ms;
+  } cases[] = {
+      {"nothing declared", {1000, false, 0, ~0u, 16}, 16},
+      {"timed event sooner", {1000, true, 1005, ~0u, 16}, 5},
+      {"timed event later", {1000, true, 1100, ~0u, 16}, 16},
+      {"timed event due", {1000, true, 1000, ~0u, 16}, 0},
+      {"timed event past", {1000, true, 990, ~0u, 16}, 0},
+      {"script sooner", {1000, true, 1010, 3, 16}, 3},
+      {"script due", {1000, false, 0, 0, 16}, 0},
+      {"across the clock's wrap", {0xFFFFFFFEu, true, 3, ~0u, 16}, 5},
+  };
+  for (auto& c : cases) EXPECT_EQ(ParkTime(c.l), c.ms) << c.name;
+}
+
 // With a close handler the request reaches the program, which goes on; without
 // one (or after it is removed) the pump ends the program with code 0.
 TEST(ExitPaths, CloseRequestCanBeTakenOver) {
