@@ -22,6 +22,7 @@
 #include "frontend/world/tables.h"
 #include "frontend/screens/config/config_screen.h"
 #include "frontend/toolkit/event_loop.h"
+#include "frontend/screens/miscon/miscon.h"
 #include "frontend/toolkit/location.h"
 #include "frontend/screens/player_select/player_select.h"
 #include "frontend/screens/roster/roster.h"
@@ -60,6 +61,7 @@ void install_hooks() {
   h.player_select = player_select_screen;
   dispatch_row(25).screen = save_game_screen;
   dispatch_row(11).screen = roster_screen;
+  dispatch_row(10).screen = miscon_screen;
   install_scaffold_screens();
 }
 

@@ -46,5 +46,6 @@ std::vector<uint8_t> tone(int f1, int f2, int ms, int noise);
 std::vector<ArtPicture> roster_pictures(const Fonts& f);
 std::vector<ArtPicture> player_pictures(const Fonts& f);
 std::vector<ArtPicture> config_pictures(const Fonts& f);
+std::vector<ArtPicture> miscon_pictures(const Fonts& f);
 
 }  // namespace mkdemo

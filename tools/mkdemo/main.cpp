@@ -16,6 +16,7 @@ bool write_music(const Demo& d);
 bool write_terrain_config(const Demo& d);
 bool write_terrain_objects(const Demo& d);
 bool write_terrain_sections(const Demo& d);
+bool write_scenarios(const Demo& d);
 bool write_players(const Demo& d);  // reads the written libraries
 }  // namespace mkdemo
 
@@ -38,6 +39,7 @@ const Area kAreas[] = {
     {"terrain configuration", mkdemo::write_terrain_config},
     {"terrain objects", mkdemo::write_terrain_objects},
     {"terrain sections", mkdemo::write_terrain_sections},
+    {"scenarios", mkdemo::write_scenarios},
 };
 
 }  // namespace

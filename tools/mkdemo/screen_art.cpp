@@ -173,7 +173,7 @@ std::vector<ArtPicture> demo_screen_pictures(std::string* error) {
     for (int s = 0; s < 2; ++s) out.push_back(take(base::strprintf("ar%d%d.pcx", a, s), arrow(a, s == 1)));
   for (int m = 0; m < 8; ++m) out.push_back(take(base::strprintf("imenu%d.pcx", m), menu_strip(m % 4, m >= 4, f)));
   // Each screen's own pictures.
-  for (auto* more : {roster_pictures, player_pictures, config_pictures}) {
+  for (auto* more : {roster_pictures, player_pictures, config_pictures, miscon_pictures}) {
     std::vector<ArtPicture> v = more(f);
     for (ArtPicture& p : v) out.push_back(std::move(p));
   }

@@ -4,8 +4,8 @@
 #     ends, "SETUP.CFG" holds exactly the expected words and the player's
 #     files are the same bytes as before.
 #  2. Without player 0: the player selection opens, a new commander is made
-#     in slot 0 (with a ship name that fills its field), MISCON and the
-#     launch follow; the files hold the names.
+#     in slot 0 (with a ship name that fills its field), MISCON's choice,
+#     ROSTER and the launch follow; the files hold the names and the scenario.
 #  3. Option r: ROSTER shows that commander; its pages match their golden
 #     screenshots.
 #  4. The save-game screen (option 1) saves into slot 0 with an empty name, the
@@ -57,7 +57,7 @@ events=$("$gamefile" "$work/before.cmd" | sed -n 's/^events=//p')
 lists=$((1 + 5 * events + 1 + 1))  # "#", then "~" and 4 bytes an event and "#": the rest starts there (1-based)
 cmp -s <(tail -c +$lists "$work/before.cml") <(tail -c +$lists "$save/PLAYER0.CML") || fail "compartments or crew changed"
 
-# --- 2. A new player in slot 0, then MISCON and the launch (pages that hand back on a key).
+# --- 2. A new player in slot 0, then MISCON's choice, ROSTER and the launch.
 rm -f "$save"/PLAYER0.* "$save"/player0.*
 {
   start_menu
@@ -70,13 +70,22 @@ rm -f "$save"/PLAYER0.* "$save"/player0.*
   for run in NORTHERN " LIGHTS" " 199"; do printf 'type %s\nwait 300\n' "$run"; done
   echo "screenshot new_game"
   click 280 250
+  echo "wait 1500"
   echo "screenshot miscon"
-  echo "key Esc"
+  # BORDER PATROL, the list's second row, then ACCEPT: ROSTER at headquarters.
+  click 100 103
+  echo "wait 500"
+  click 84 452
+  echo "wait 1000"
+  echo "screenshot miscon_roster"
+  menu_exit
   echo "wait 300"
   echo "screenshot launch"
   echo "key Esc"
 } | e2e_run 0
-for shot in select new_game miscon launch; do expect_transcript "[screenshot] $shot"; done
+for shot in select new_game miscon miscon_roster launch; do expect_transcript "[screenshot] $shot"; done
+expect_shown "BORDER PATROL"
+[ "$("$gamefile" "$save/PLAYER0.CMD" 19735 4)" = "01 00 00 00" ] || fail "scenario words"
 expect_shown "<AVAILABLE>"
 hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 zeros() { local n=$1 out=""; while [ "$n" -gt 0 ]; do out="$out 00"; n=$((n - 1)); done; printf '%s' "$out"; }
