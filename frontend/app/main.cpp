@@ -23,6 +23,7 @@
 #include "frontend/screens/config/config_screen.h"
 #include "frontend/toolkit/event_loop.h"
 #include "frontend/screens/miscon/miscon.h"
+#include "frontend/screens/navitron/navitron.h"
 #include "frontend/toolkit/location.h"
 #include "frontend/screens/player_select/player_select.h"
 #include "frontend/screens/roster/roster.h"
@@ -62,6 +63,7 @@ void install_hooks() {
   dispatch_row(25).screen = save_game_screen;
   dispatch_row(11).screen = roster_screen;
   dispatch_row(10).screen = miscon_screen;
+  dispatch_row(8).screen = navitron_screen;
   install_scaffold_screens();
 }
 

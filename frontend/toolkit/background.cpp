@@ -117,8 +117,9 @@ void StandardScreenEntry(int library, const char* overlay) {
   const std::string name = base::strprintf("locbak%d.pcx", LocationBackground());
   ShowBackground(library, name.c_str(), overlay);
   if (Shared().font) SelectFont(Shared().font);
-  if (ScreenCode == 7 || ScreenCode == 10) return;
-  condition_line(450, 470, !(ScreenCode == 17 || ScreenCode == 11 || ScreenCode == 8));
+  // NAVITRON's location block lies where the condition line would go.
+  if (ScreenCode == 7 || ScreenCode == 8 || ScreenCode == 10) return;
+  condition_line(450, 470, !(ScreenCode == 17 || ScreenCode == 11));
 }
 
 }  // namespace fe

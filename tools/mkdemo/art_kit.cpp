@@ -28,6 +28,16 @@ void Canvas::panel(int x1, int y1, int x2, int y2, int ramp, int shade) {
   fill(x2, y1, x2, y2, ramp + std::max(0, shade - 6));
 }
 
+void Canvas::disc(int cx, int cy, int r, int ramp) {
+  for (int y = cy - r; y <= cy + r; ++y)
+    for (int x = cx - r; x <= cx + r; ++x) {
+      const int dx = (x - cx) / 4 * 4, dy = (y - cy) / 4 * 4;
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) continue;
+      const int light = (-dx - dy) * 12 / r;  // lit from the upper left
+      set(x, y, ramp + std::clamp(16 + light - (dx * dx + dy * dy) * 8 / (r * r), 2, 30));
+    }
+}
+
 void Canvas::sunken(int x1, int y1, int x2, int y2, int ramp, int shade) {
   fill(x1, y1, x2, y2, ramp + shade);
   fill(x1, y1, x2, y1, ramp + std::max(0, shade - 6));

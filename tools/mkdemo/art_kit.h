@@ -21,6 +21,8 @@ struct Canvas {
   void panel(int x1, int y1, int x2, int y2, int ramp, int shade);
   // A recessed box: dark top and left edges, light bottom and right.
   void sunken(int x1, int y1, int x2, int y2, int ramp, int shade);
+  // A lit sphere of the ramp, shaded in bands of 4 pixels so rows keep long runs.
+  void disc(int cx, int cy, int r, int ramp);
   void text(const platform::fgf::Font& f, std::string_view s, int x, int top, int colour);
   void centred(const platform::fgf::Font& f, std::string_view s, int cx, int top, int colour);
 };
@@ -47,5 +49,6 @@ std::vector<ArtPicture> roster_pictures(const Fonts& f);
 std::vector<ArtPicture> player_pictures(const Fonts& f);
 std::vector<ArtPicture> config_pictures(const Fonts& f);
 std::vector<ArtPicture> miscon_pictures(const Fonts& f);
+std::vector<ArtPicture> navitron_pictures(const Fonts& f);
 
 }  // namespace mkdemo

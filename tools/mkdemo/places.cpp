@@ -53,6 +53,18 @@ std::string base_of(int p) {
 
 std::string_view demo_star_name(int star) { return kStars[star]; }
 
+int demo_star_x(int star) { return 60 + (star % 5) * 120; }
+int demo_star_y(int star) { return 60 + (star / 5) * 80; }
+std::string demo_star_chart(int star) {
+  if (star == kDemoStars - 1) return "EXIT";
+  return "SYSMAP" + std::string(1, char('0' + star / 10)) + char('0' + star % 10);
+}
+// Inside the chart with room for the name under each planet.
+int demo_planet_map_x(int planet) { return 40 + (planet - first_planet(demo_planet_star(planet))) * 80; }
+int demo_planet_map_y(int planet) { return (planet - first_planet(demo_planet_star(planet))) % 2 ? 150 : 70; }
+int demo_first_planet(int star) { return first_planet(star); }
+int demo_planets_of(int star) { return planets_of(star); }
+
 int demo_planet_star(int planet) {
   for (int s = kDemoStars - 1; s >= 0; --s)
     if (planet >= first_planet(s)) return s;
@@ -69,7 +81,6 @@ std::optional<Bytes> build_planets() {
   TableBytes t("planet.idx", 81, 81);
   for (int p = 0; p < 81; ++p) {
     int star = demo_planet_star(p);
-    int k = p - first_planet(star);
     std::string name = demo_planet_name(p);
     bool earth = p == 2;
     t.select(p);
@@ -89,8 +100,8 @@ std::optional<Bytes> build_planets() {
     t.u8(66, uint8_t(earth ? 0 : p % 10));
     t.u8(67, uint8_t(earth || p % 3 != 1 ? 0 : 1 + p % 4));  // a third of the places trade contraband
     t.text(68, 9, name.substr(0, 7));  // the zone, also used as zone + "Z" in a 9-byte field
-    t.u16(77, uint16_t(110 + k * 130));
-    t.u16(79, uint16_t(k % 2 ? 300 : 170));
+    t.u16(77, uint16_t(demo_planet_map_x(p)));
+    t.u16(79, uint16_t(demo_planet_map_y(p)));
   }
   return t.take();
 }
@@ -111,9 +122,9 @@ std::optional<Bytes> build_stars() {
     t.u8(57, uint8_t(planets_of(s)));
     t.u8(58, uint8_t(stations));
     t.u8(59, uint8_t(bases));
-    t.text(60, 9, "SYSMAP" + std::string(1, char('0' + s / 10)) + char('0' + s % 10));
-    t.u16(69, uint16_t(60 + (s % 5) * 120));
-    t.u16(71, uint16_t(60 + (s / 5) * 80));
+    t.text(60, 9, demo_star_chart(s));
+    t.u16(69, uint16_t(demo_star_x(s)));
+    t.u16(71, uint16_t(demo_star_y(s)));
   }
   return t.take();
 }

@@ -25,20 +25,6 @@ struct Lcg {
   }
 };
 
-// Shading bands of a disc: ramp index from 31 at the lit upper left to dark.
-int disc_shade(int dx, int dy, int r) {
-  const int light = (-dx - dy) * 12 / r;  // -17 .. 17
-  return std::clamp(16 + light - (dx * dx + dy * dy) * 8 / (r * r), 2, 30);
-}
-
-void disc(Canvas& c, int cx, int cy, int r, int ramp) {
-  for (int y = cy - r; y <= cy + r; ++y)
-    for (int x = cx - r; x <= cx + r; ++x) {
-      const int dx = x - cx, dy = y - cy;
-      // Shade in bands of 4 pixels so rows keep long runs.
-      if (dx * dx + dy * dy <= r * r) c.set(x, y, ramp + disc_shade(dx / 4 * 4, dy / 4 * 4, r));
-    }
-}
 
 void ring(Canvas& c, int cx, int cy, int r1, int r2, int ramp) {
   for (int y = cy - r2; y <= cy + r2; ++y)
@@ -64,10 +50,10 @@ Canvas background(int kind, const Fonts& f) {
   }
   switch (kind) {
     case 0:  // a blue giant low on the left
-      disc(c, 110, 520, 260, kCyan);
+      c.disc(110, 520, 260, kCyan);
       break;
     case 1:  // headquarters: the home planet and the command tower
-      disc(c, 500, 420, 180, kGreen);
+      c.disc(500, 420, 180, kGreen);
       c.panel(120, 150, 200, 439, kSteel, 14);
       c.panel(90, 260, 230, 300, kSteel, 18);
       c.panel(140, 110, 180, 150, kAmber, 18);
@@ -173,7 +159,7 @@ std::vector<ArtPicture> demo_screen_pictures(std::string* error) {
     for (int s = 0; s < 2; ++s) out.push_back(take(base::strprintf("ar%d%d.pcx", a, s), arrow(a, s == 1)));
   for (int m = 0; m < 8; ++m) out.push_back(take(base::strprintf("imenu%d.pcx", m), menu_strip(m % 4, m >= 4, f)));
   // Each screen's own pictures.
-  for (auto* more : {roster_pictures, player_pictures, config_pictures, miscon_pictures}) {
+  for (auto* more : {roster_pictures, player_pictures, config_pictures, miscon_pictures, navitron_pictures}) {
     std::vector<ArtPicture> v = more(f);
     for (ArtPicture& p : v) out.push_back(std::move(p));
   }

@@ -48,5 +48,15 @@ inline constexpr int kDemoStars = 25;
 std::string_view demo_star_name(int star);
 int demo_planet_star(int planet);  // the star system of each of the 81 planets
 std::string demo_planet_name(int planet);
+// Where the charts show them: a star on the galaxy chart (screen pixels), a
+// planet on its system's chart (pixels of the 320 x 241 chart); the chart
+// names ("SYSMAP00" .., "EXIT" for the last star, which opens none).
+int demo_star_x(int star);
+int demo_star_y(int star);
+std::string demo_star_chart(int star);
+int demo_planet_map_x(int planet);
+int demo_planet_map_y(int planet);
+int demo_first_planet(int star);
+int demo_planets_of(int star);
 
 }  // namespace mkdemo

@@ -79,3 +79,13 @@ menu_exit() {
   echo "wait 600"
   click 585 10
 }
+
+# expect_golden_hash GOLDEN SHOT: the screenshot is the picture whose hash
+# the golden file lists for it ("SHOT HASH" lines).
+expect_golden_hash() {
+  local want got
+  want=$(sed -n "s/^$2 //p" "$1")
+  got=$(sha256sum "$e2e_out/$2.png" | cut -d' ' -f1)
+  [ "$got" = "$want" ] ||
+    fail "$2.png differs from its golden image: if the change is meant, look at $e2e_out/$2.png and put $got in $1"
+}
