@@ -132,4 +132,8 @@ void PostWindowMessage(const WinMsg& m);
 // the transcript.
 void ShowMessageBox(const char* caption, const char* text);
 
+// One line (a line break is added) for the transcript file, when one is
+// configured: traces of what the programs do, for scripted runs.
+void TranscriptLine(const char* text);
+
 }  // namespace platform

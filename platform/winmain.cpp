@@ -157,6 +157,8 @@ void TranscriptWrite(const std::string& text) {
 
 bool TextTraceOn() { return g_trace_text && !g_transcript_path.empty(); }
 
+void TranscriptLine(const char* text) { TranscriptWrite(std::string(text) + "\n"); }
+
 void ShowMessageBox(const char* caption, const char* text) {
   std::fprintf(stderr, "[%s] %s\n", caption, text);
   std::fflush(stderr);

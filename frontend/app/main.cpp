@@ -24,6 +24,7 @@
 #include "frontend/toolkit/event_loop.h"
 #include "frontend/screens/miscon/miscon.h"
 #include "frontend/screens/navitron/navitron.h"
+#include "frontend/screens/launch_sequence/launch_sequence.h"
 #include "frontend/toolkit/location.h"
 #include "frontend/screens/player_select/player_select.h"
 #include "frontend/screens/roster/roster.h"
@@ -64,6 +65,7 @@ void install_hooks() {
   dispatch_row(11).screen = roster_screen;
   dispatch_row(10).screen = miscon_screen;
   dispatch_row(8).screen = navitron_screen;
+  h.launch = launch_sequence;
   install_scaffold_screens();
 }
 

@@ -36,20 +36,16 @@ template <const char* Name>
 uint16_t page() {
   return scaffold_page(Name);
 }
-constexpr char kNavitron[] = "NAVITRON", kTradecom[] = "TRADECOM", kMiscon[] = "MISCON", kCommlink[] = "COMMLINK",
-               kLogistix[] = "LOGISTIX", kTactical[] = "TACTICAL";
+constexpr char kTradecom[] = "TRADECOM", kCommlink[] = "COMMLINK", kLogistix[] = "LOGISTIX", kTactical[] = "TACTICAL";
 }  // namespace
 
 void install_scaffold_screens() {
   struct {
     int code;
     ScreenFn fn;
-  } rows[] = {{8, page<kNavitron>},  {9, page<kTradecom>},  {10, page<kMiscon>},
-              {17, page<kCommlink>}, {18, page<kLogistix>}, {19, page<kTactical>}};
+  } rows[] = {{9, page<kTradecom>}, {17, page<kCommlink>}, {18, page<kLogistix>}, {19, page<kTactical>}};
   for (auto& r : rows)
     if (!dispatch_row(r.code).screen) dispatch_row(r.code).screen = r.fn;
-  ScreenHooks& h = screen_hooks();
-  if (!h.launch) h.launch = [](const char*) { return scaffold_page("LAUNCH SEQUENCE"); };
 }
 
 }  // namespace fe

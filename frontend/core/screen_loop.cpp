@@ -78,9 +78,12 @@ uint16_t dispatch_screens(uint16_t code) {
         call(g_hooks.set_game_location, place);
         // The launch shows the place it leaves from, not the one left behind.
         call(g_hooks.choose_background);
-        if (g_hooks.launch) g_hooks.launch(place);
-        call(g_hooks.set_handover, row.launch_kind);
-        call(g_hooks.set_game_location, "");
+        // Only a launch hands over; a sequence ended by a quit request leaves
+        // the settings and the game's place as they were.
+        if (g_hooks.launch && g_hooks.launch(place) == 2) {
+          call(g_hooks.set_handover, row.launch_kind);
+          call(g_hooks.set_game_location, "");
+        }
         next = 20;
         break;
       }

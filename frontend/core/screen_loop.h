@@ -9,7 +9,8 @@ namespace fe {
 
 using ScreenFn = uint16_t (*)();
 using PlayerSelectFn = uint16_t (*)(int variant);
-// The launch sequence, given the name of the place the craft leaves from.
+// The launch sequence, given the name of the place the craft leaves from:
+// 2 when the player launched.
 using LaunchFn = uint16_t (*)(const char* place);
 
 // What the dispatcher does for a ScreenCode.

@@ -5,9 +5,11 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "frontend/core/app_state.h"
 #include "frontend/core/data_files.h"
 #include "frontend/toolkit/event_loop.h"
 #include "frontend/toolkit/location.h"
+#include "frontend/toolkit/media_trace.h"
 #include "frontend/toolkit/palettes.h"
 #include "frontend/toolkit/shared.h"
 #include "frontend/toolkit/ticks.h"
@@ -22,8 +24,7 @@ namespace {
 
 ScreenMovie g_logo;
 int g_selection = 0;
-const Picture* g_highlight = nullptr;
-int g_highlight_top = 0, g_highlight_left = 0;
+MovieHighlights g_highlights;
 
 // Movies are small; anything beyond this is not one of ours.
 constexpr size_t kMaxMovieBytes = 64u << 20;
@@ -50,8 +51,8 @@ void draw_rows(const uint8_t* rows, int width, int height, int top, int left) {
 
 bool OpenMovie(const char* name, ScreenMovie& m, int top, int right, bool overlay, int ticks_per_frame) {
   CloseMovie(m);
-  if (!read_movie(data_path(2, name).c_str(), m.file)) return false;
-  m.movie = media::MovieOpen(m.file);
+  if (read_movie(data_path(2, name).c_str(), m.file)) m.movie = media::MovieOpen(m.file);
+  TraceMovie(name, m.movie != nullptr);
   if (!m.movie) {
     m.file.clear();
     return false;
@@ -112,47 +113,105 @@ void CloseLogoMovie() {
 
 void SetMovieSelection(int selection) { g_selection = selection; }
 int MovieSelection() { return g_selection; }
-void SetMovieHighlight(const Picture* picture, int top, int left) {
-  g_highlight = picture;
-  g_highlight_top = top;
-  g_highlight_left = left;
+void SetMovieHighlights(const MovieHighlights& highlights) { g_highlights = highlights; }
+
+namespace {
+
+// Pastes the selection's highlight keyed into the frame (top row first),
+// keeping what it covers in saved; returns false without a picture.
+struct Pasted {
+  int top = 0, left = 0, rows = 0, columns = 0;
+  std::vector<uint8_t> saved;
+};
+bool paste_highlight(int selection, std::vector<uint8_t>& frame, int width, int height, Pasted& p) {
+  if (selection < 1 || selection > 4) return false;
+  const Picture* pic = g_highlights.pictures[selection - 1];
+  if (!pic || pic->empty()) return false;
+  p = Pasted{g_highlights.top[selection - 1], g_highlights.left[selection - 1], pic->rows, pic->columns, {}};
+  p.saved.assign(size_t(p.rows) * size_t(p.columns), 0);
+  for (int r = 0; r < p.rows; ++r)
+    for (int c = 0; c < p.columns; ++c) {
+      const int y = p.top + r, x = p.left + c;
+      if (y < 0 || y >= height || x < 0 || x >= width) continue;
+      uint8_t& at = frame[size_t(y) * size_t(width) + size_t(x)];
+      p.saved[size_t(r) * size_t(p.columns) + size_t(c)] = at;
+      if (const uint8_t v = pic->at(r, c)) at = v;
+    }
+  return true;
 }
+
+void unpaste(const Pasted& p, std::vector<uint8_t>& frame, int width, int height) {
+  for (int r = 0; r < p.rows; ++r)
+    for (int c = 0; c < p.columns; ++c) {
+      const int y = p.top + r, x = p.left + c;
+      if (y >= 0 && y < height && x >= 0 && x < width)
+        frame[size_t(y) * size_t(width) + size_t(x)] = p.saved[size_t(r) * size_t(p.columns) + size_t(c)];
+    }
+}
+
+}  // namespace
 
 int PlayMovie(const char* path, bool interactive, int speed, bool loop) {
   std::vector<uint8_t> file;
-  if (!read_movie(path, file)) return 0;
-  media::MoviePtr movie(media::MovieOpen(file));
-  if (!movie) return 0;
+  media::MoviePtr movie;
+  if (read_movie(path, file)) movie.reset(media::MovieOpen(file));
+  TraceMovie(path, movie != nullptr);
+  if (!movie && !interactive) return 0;
   const bool lock = LockScreenMenu(true);
   g_selection = 0;
   const bool logo_paused = g_logo.paused;
   g_logo.paused = true;
-  const int width = media::MovieWidth(movie.get()), height = media::MovieHeight(movie.get());
-  const int frames = media::MovieFrameCount(movie.get());
+  // Without a movie the choice is made over a black screen.
+  int width = 640, height = 480, frames = 1;
+  if (movie) {
+    width = media::MovieWidth(movie.get());
+    height = media::MovieHeight(movie.get());
+    frames = media::MovieFrameCount(movie.get());
+  }
   std::vector<uint8_t> frame(size_t(width) * size_t(height), 0);
   const int delay = speed > 0 ? 1 : speed == 0 ? 0 : -2;
   uint32_t last = Ticks();
-  int result = -1;
-  for (;;) {
+  int result = -1, highlighted = 0;
+  // A press still held from the click that started this movie chooses nothing.
+  bool armed = false;
+  while (QuitRequest == 0) {
     if (interactive) {
       RunScreenLoop(kOnePass);
       int x, y, b;
       fg_mousestate(&x, &y, &b);
-      if (b && g_selection) {
+      if (!b) armed = true;
+      if (b && g_selection && armed) {
         result = g_selection - 1;
         break;
       }
     }
     if (delay >= 0)
       while (Ticks() <= last + uint32_t(delay)) base::sleep_ms(1);
-    if (media::MovieNewPalette(movie.get())) FadeTo(0, 256, 8, media::MoviePalette(movie.get()).data());
-    if (!media::MovieDecode(movie.get(), frame.data(), width)) break;
+    if (movie) {
+      if (media::MovieNewPalette(movie.get())) FadeTo(0, 256, 8, media::MoviePalette(movie.get()).data());
+      if (!media::MovieDecode(movie.get(), frame.data(), width)) {
+        if (!interactive) break;
+        // Damaged from here on: the choice goes on over a black screen.
+        movie.reset();
+        std::fill(frame.begin(), frame.end(), 0);
+      }
+    }
+    Pasted pasted;
+    const bool lit = interactive && paste_highlight(g_selection, frame, width, height, pasted);
+    if (lit && g_selection != highlighted) {
+      highlighted = g_selection;
+      if (g_highlights.change_sound) PlaySample(*g_highlights.change_sound);
+    }
     fg_mousevisible(0);
     draw_rows(frame.data(), width, height, 0, 0);
-    if (interactive && g_selection && g_highlight) DrawPicture(*g_highlight, g_highlight_top, g_highlight_left, true);
     fg_mousevisible(1);
-    if (!loop && media::MovieCurrentFrame(movie.get()) >= frames - 1) break;
-    if (!media::MovieNext(movie.get())) break;
+    if (lit) unpaste(pasted, frame, width, height);
+    // A highlight lasts one frame: the hover sets it again while the pointer rests.
+    if (interactive) g_selection = 0;
+    if (movie) {
+      if (!loop && media::MovieCurrentFrame(movie.get()) >= frames - 1) break;
+      if (!media::MovieNext(movie.get())) break;
+    }
     last = Ticks();
   }
   LockScreenMenu(lock);

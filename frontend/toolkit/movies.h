@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/toolkit/picture.h"
+#include "frontend/toolkit/samples.h"
 
 namespace media {
 struct Movie;
@@ -41,16 +42,27 @@ ScreenMovie& LogoMovie();
 void OpenLogoMovie();
 void CloseLogoMovie();
 
-// Highlight pictures the interactive mode pastes for the selection (1-based;
-// 0 none), set by the screen that plays the movie.
+// The interactive mode's selection: 0 none, else the hovered choice + 1,
+// set by the screen's hot spots while the movie plays.
 void SetMovieSelection(int selection);
 int MovieSelection();
-void SetMovieHighlight(const Picture* picture, int top, int left);
+// Picture i is pasted into the frame for selection i + 1 at its upper-left
+// corner; the sound plays when a highlighted frame's selection differs from
+// the previous highlighted frame's. Held by the screen while it plays.
+struct MovieHighlights {
+  const Picture* pictures[4] = {};
+  int top[4] = {}, left[4] = {};
+  Sample* change_sound = nullptr;
+};
+void SetMovieHighlights(const MovieHighlights& highlights);
 
 // Plays a full-screen movie: speed > 0 a frame a tick, 0 as fast as the
-// ticks allow, < 0 a frame every pass. Interactive: the event loop runs and a
-// click while a selection is set ends it with selection - 1. Returns the
-// result, -1 when nothing was chosen, 0 when the file does not open.
+// ticks allow, < 0 a frame every pass. Interactive: the event loop runs, the
+// hovered selection's highlight is shown for one frame at a time, and a
+// click while a selection is set ends it with selection - 1; a movie that
+// does not open plays as a black frame, so the choice is still the player's.
+// Returns the choice, -1 when nothing was chosen (the program is asked to
+// end), 0 when the file does not open outside the interactive mode.
 int PlayMovie(const char* path, bool interactive, int speed, bool loop);
 
 }  // namespace fe

@@ -8,6 +8,7 @@
 #include "frontend/core/app_state.h"
 #include "frontend/core/sound_binding.h"
 #include "frontend/core/sound_system.h"
+#include "frontend/toolkit/media_trace.h"
 #include "mfs/mfs.h"
 
 namespace fe {
@@ -19,6 +20,7 @@ std::vector<Sample*> g_playing;
 
 int LoadSample(int library, const char* name, Sample& sample) {
   FreeSample(sample);
+  sample.name = name ? name : "";
   MfsEntry* entry = MfsFindEntry(library, name);
   if (!entry) return 0;
   const uint8_t* data = DerefLink(library, entry);
@@ -41,6 +43,7 @@ int LoadSample(int library, const char* name, Sample& sample) {
 }
 
 void PlaySample(Sample& sample) {
+  if (!sample.name.empty()) TraceSample(sample.name);
   if (!SoundReady || !digital_sound_running() || sample.data.empty()) return;
   DigiSampleDesc d{};
   d.data = sample.data.data();

@@ -2,6 +2,7 @@
 // the sound library's digital driver while sound runs.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/messages.h"
@@ -9,6 +10,7 @@
 namespace fe {
 
 struct Sample {
+  std::string name;  // the member it was loaded from (kept when the load fails)
   std::vector<uint8_t> data;
   uint32_t rate = 0;
   uint16_t bits = 0;
@@ -24,7 +26,7 @@ struct Sample {
 // its data length is cut to what the member holds. 1 when loaded, 0 when the
 // member is missing or not a WAVE file (the sample is then empty).
 int LoadSample(int library, const char* name, Sample& sample);
-// Starts the sample when sound runs and it is not empty.
+// Starts the sample when sound runs and it is not empty (traced either way).
 void PlaySample(Sample& sample);
 void StopSample(Sample& sample);
 void FreeSample(Sample& sample);

@@ -50,5 +50,6 @@ std::vector<ArtPicture> player_pictures(const Fonts& f);
 std::vector<ArtPicture> config_pictures(const Fonts& f);
 std::vector<ArtPicture> miscon_pictures(const Fonts& f);
 std::vector<ArtPicture> navitron_pictures(const Fonts& f);
+std::vector<ArtPicture> launch_pictures(const Fonts& f);
 
 }  // namespace mkdemo

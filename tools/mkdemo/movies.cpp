@@ -1,9 +1,10 @@
-// The movies of the animation folder: the corner logos and the menu
-// transition, in the demo movie format under the names the screens ask for.
+// The movies of the animation folder: the corner logos, the menu
+// transition and the launch sequence's bay, room and transition movies, in the demo movie format under the names the screens ask for.
 #include <cstdio>
 
 #include "media/movie_writer.h"
 #include "tools/mkdemo/demo.h"
+#include "tools/mkdemo/launch_art.h"
 #include "tools/mkdemo/movie_frames.h"
 #include "tools/mkdemo/screen_palette.h"
 
@@ -11,8 +12,10 @@ namespace mkdemo {
 
 bool write_movies(const Demo& d) {
   std::string err;
-  const std::vector<MovieFrames> movies = demo_movie_frames(&err);
-  if (movies.empty()) {
+  std::vector<MovieFrames> movies = demo_movie_frames(&err);
+  std::vector<MovieFrames> launch = movies.empty() ? movies : launch_movie_frames(&err);
+  for (MovieFrames& m : launch) movies.push_back(std::move(m));
+  if (movies.empty() || launch.empty()) {
     std::fprintf(stderr, "mkdemo: %s\n", err.c_str());
     return false;
   }

@@ -79,9 +79,12 @@ rm -f "$save"/PLAYER0.* "$save"/player0.*
   echo "wait 1000"
   echo "screenshot miscon_roster"
   menu_exit
-  echo "wait 300"
+  # The docking bay: its left half launches.
+  echo "wait 1500"
+  echo "move 160 200"
+  echo "wait 400"
   echo "screenshot launch"
-  echo "key Esc"
+  click 160 200
 } | e2e_run 0
 for shot in select new_game miscon miscon_roster launch; do expect_transcript "[screenshot] $shot"; done
 expect_shown "BORDER PATROL"

@@ -17,6 +17,7 @@ namespace {
 
 std::vector<std::string> g_log;
 std::vector<uint16_t> g_results;  // what the next screens return, in order
+uint16_t g_launch_result = 2;    // 2: the player launched
 
 // A scripted result that hands back to the previous screen, as screens do.
 constexpr uint16_t kBack = 1000;
@@ -53,13 +54,14 @@ class Loop : public testing::Test {
     dispatch_row(25).screen = screen<8>;
     ScreenHooks& h = screen_hooks();
     h = ScreenHooks{};
+    g_launch_result = 2;
     h.player_select = [](int v) -> uint16_t {
       g_log.push_back("select" + std::to_string(v));
       return next_result();
     };
     h.launch = [](const char* place) -> uint16_t {
       g_log.push_back(std::string("launch ") + place);
-      return 0;
+      return g_launch_result;
     };
     h.launch_place = [](int kind) { return kind == 1 ? "STATION" : "BASE"; };
     h.acquire_resources = [] { g_log.push_back("acquire"); };
@@ -230,6 +232,15 @@ TEST_F(Loop, LaunchRowsSetThePlaceThenItsBackgroundThenLaunch) {
     EXPECT_EQ(ScreenCode, 20) << c.code;
     EXPECT_EQ(PreviousScreenCode, c.code) << c.code;
   }
+}
+
+TEST_F(Loop, ALaunchSequenceEndedWithoutLaunchingHandsNothingOver) {
+  ScreenHooks& h = screen_hooks();
+  h.set_game_location = [](const char* name) { g_log.push_back(std::string("location ") + name); };
+  g_launch_result = 0;
+  QuitRequest = 2;  // asked to end while the sequence ran
+  EXPECT_EQ(dispatch_screens(1), 1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "location STATION", "launch STATION", "release"}));
 }
 
 TEST_F(Loop, SaveGameRunsOnceAndEnds) {

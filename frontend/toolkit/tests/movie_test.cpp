@@ -120,5 +120,75 @@ TEST_F(Movies, InteractivePlayGivesTheHoveredSelection) {
   drain();
 }
 
+// Each half of the frame sets its selection while hovered, and notes what the
+// last frame showed at both highlight places.
+std::vector<std::pair<int, int>> g_seen;
+int hover_half(HotSpot spot) {
+  g_seen.push_back({platform::fg_readpixel(1, 1), platform::fg_readpixel(5, 1)});
+  SetMovieSelection(spot.id + 1);
+  return 0;
+}
+
+class InteractiveMovies : public Movies {
+ protected:
+  void SetUp() override {
+    Movies::SetUp();
+    g_seen.clear();
+    NewPicture(left_, nullptr, 2, 2);
+    NewPicture(right_, nullptr, 2, 2);
+    std::fill(left_.pixels.begin(), left_.pixels.end(), uint8_t(200));
+    std::fill(right_.pixels.begin(), right_.pixels.end(), uint8_t(201));
+    right_.pixels[2] = 0;  // its top-left pixel (rows are stored bottom first) is keyed
+    MovieHighlights h;
+    h.pictures[0] = &left_;
+    h.pictures[1] = &right_;
+    h.top[0] = h.top[1] = 1;
+    h.left[0] = 1;
+    h.left[1] = 5;
+    SetMovieHighlights(h);
+    for (int id : {0, 1}) {
+      HotSpot* s = AddHotSpot(1, 0, 4 * id, 479, 4 * id + 3, id, hover_half);
+      s->flags |= kActOnHover;
+    }
+  }
+  void TearDown() override {
+    SetMovieHighlights({});
+    Movies::TearDown();
+  }
+  Picture left_, right_;
+};
+
+TEST_F(InteractiveMovies, TheHoveredHalfIsHighlightedForAFrameAndTheClickChooses) {
+  script("move 2 2\nwait 300\nmove 6 2\nwait 300\npress left\nwait 50\nrelease left\n");
+  EXPECT_EQ(PlayMovie(".\\anim\\test.smk", true, 15, true), 1);
+  drain();
+  ASSERT_GT(g_seen.size(), 4u);
+  // Once a frame was shown over the left half: the left picture only, then
+  // the right picture only (its keyed corner shows the frame).
+  size_t i = 1;
+  while (i < g_seen.size() && g_seen[i].first == 200) {
+    EXPECT_NE(g_seen[i].second, 201);
+    ++i;
+  }
+  EXPECT_GT(i, 2u);
+  ASSERT_LT(i, g_seen.size());
+  for (; i < g_seen.size(); ++i) {
+    EXPECT_NE(g_seen[i].first, 200) << i;
+    EXPECT_NE(g_seen[i].second, 201) << i;  // the keyed corner
+    EXPECT_EQ(platform::fg_readpixel(6, 1), 201);
+  }
+}
+
+TEST_F(InteractiveMovies, AMovieThatDoesNotOpenLeavesTheChoiceOverBlack) {
+  platform::fg_usecolour(5);
+  platform::fg_fillrect(0, 639, 0, 479);
+  script("move 2 2\nwait 300\npress left\nwait 50\nrelease left\n");
+  EXPECT_EQ(PlayMovie(".\\anim\\none.smk", true, 15, true), 0);
+  drain();
+  EXPECT_EQ(platform::fg_readpixel(300, 300), 0);
+  EXPECT_EQ(platform::fg_readpixel(1, 1), 200);  // the last frame was highlighted
+  EXPECT_FALSE(LockScreenMenu(false));
+}
+
 }  // namespace
 }  // namespace toolkit_test

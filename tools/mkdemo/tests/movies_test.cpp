@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "media/movie.h"
+#include "tools/mkdemo/launch_art.h"
 #include "tools/mkdemo/movie_frames.h"
 #include "tools/mkdemo/screen_palette.h"
 
@@ -49,8 +50,12 @@ TEST(ScreenPalette, ReservedAndCycleEntries) {
 
 TEST_F(DemoMovies, FilesPlayTheDrawnFramesInTheScreenPalette) {
   std::string err;
-  const auto drawn = mkdemo::demo_movie_frames(&err);
+  auto drawn = mkdemo::demo_movie_frames(&err);
   ASSERT_EQ(drawn.size(), 3u) << err;
+  // The launch sequence's: eight bays, three rooms, three transitions.
+  auto launch = mkdemo::launch_movie_frames(&err);
+  ASSERT_EQ(launch.size(), 14u) << err;
+  for (auto& m : launch) drawn.push_back(std::move(m));
   const auto palette = mkdemo::pal::screen_palette();
   for (const mkdemo::MovieFrames& m : drawn) {
     SCOPED_TRACE(m.name);
