@@ -1,12 +1,17 @@
 // Immediate drawing on the visible screen.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/consolefont.h"
 #include "platform/internal.h"
 #include "platform/video_internal.h"
 
 namespace platform {
+
+const uint8_t kConsoleArrow[16] = {0x00, 0x00, 0x00, 0x40, 0x60, 0x70, 0x78, 0x7C,
+                                   0x78, 0x70, 0x60, 0x40, 0x00, 0x00, 0x00, 0x00};
+
 namespace {
 
 void drawn() {
@@ -105,6 +110,9 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
 
 void TextAt(const char* text, int x, int y, int colour) {
   if (!text) return;
+  if (TextTraceOn())
+    TranscriptWrite("[text] " + std::to_string(x) + "," + std::to_string(y) + " c" + std::to_string(colour) + " " +
+                    std::string(text) + "\n");
   Surface& s = ScreenSurface();
   uint32_t v = PixelValue(colour, s.bpp);
   for (; *text; ++text, x += kConsoleCharWidth) DrawGlyph(s, x, y, static_cast<unsigned char>(*text), v, -1);

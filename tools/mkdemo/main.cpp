@@ -10,6 +10,7 @@ bool write_fonts(const Demo& d);
 bool write_config(const Demo& d);
 bool write_tables(const Demo& d);
 bool write_objects(const Demo& d);
+bool write_editor(const Demo& d);
 bool write_movies(const Demo& d);
 bool write_screen_resources(const Demo& d);
 bool write_music(const Demo& d);
@@ -33,6 +34,7 @@ const Area kAreas[] = {
     {"config", mkdemo::write_config},
     {"tables", mkdemo::write_tables},
     {"objects", mkdemo::write_objects},
+    {"editor", mkdemo::write_editor},
     {"movies", mkdemo::write_movies},
     {"screen resources", mkdemo::write_screen_resources},
     {"music", mkdemo::write_music},

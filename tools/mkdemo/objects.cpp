@@ -25,17 +25,18 @@ void polygon(Database& db, std::vector<GroupPoint> p, int32_t colour, const char
   vokedit::db_add_outline(db, p);
 }
 
-// The six faces of an axis-aligned box, each wound counter-clockwise seen
-// from outside.
+// The six faces of an axis-aligned box, each wound clockwise seen from
+// outside: the editor shows a face whose normal (P1 - P0) x (P2 - P1) points
+// away from the viewer.
 void box(Database& db, GroupPoint lo, GroupPoint hi, int32_t colour) {
   GroupPoint a{lo.x, lo.y, lo.z}, b{hi.x, lo.y, lo.z}, c{hi.x, hi.y, lo.z}, e{lo.x, hi.y, lo.z};
   GroupPoint f{lo.x, lo.y, hi.z}, g{hi.x, lo.y, hi.z}, h{hi.x, hi.y, hi.z}, k{lo.x, hi.y, hi.z};
-  polygon(db, {a, e, c, b}, colour);      // bottom
-  polygon(db, {f, g, h, k}, colour + 1);  // top
-  polygon(db, {a, b, g, f}, colour + 2);  // front
-  polygon(db, {b, c, h, g}, colour + 3);  // right
-  polygon(db, {c, e, k, h}, colour + 2);  // back
-  polygon(db, {e, a, f, k}, colour + 3);  // left
+  polygon(db, {a, b, c, e}, colour);      // bottom
+  polygon(db, {f, k, h, g}, colour + 1);  // top
+  polygon(db, {a, f, g, b}, colour + 2);  // front
+  polygon(db, {b, g, h, c}, colour + 3);  // right
+  polygon(db, {c, h, k, e}, colour + 2);  // back
+  polygon(db, {e, k, f, a}, colour + 3);  // left
 }
 
 bool save(const Demo& d, const Database& db, const char* name) {
@@ -81,8 +82,8 @@ bool write_objects(const Demo& d) {
     setup(db);
     polygon(db, {{0, 0, 0}, {4000, 0, 0}, {4000, 1500, 1500}, {0, 1500, 1500}}, 72, "=");
     polygon(db, {{4000, 3000, 0}, {0, 3000, 0}, {0, 1500, 1500}, {4000, 1500, 1500}}, 72, "=");
-    polygon(db, {{0, 3000, 0}, {0, 0, 0}, {0, 1500, 1500}}, 74);
-    polygon(db, {{4000, 0, 0}, {4000, 3000, 0}, {4000, 1500, 1500}}, 74);
+    polygon(db, {{0, 0, 0}, {0, 3000, 0}, {0, 1500, 1500}}, 74);
+    polygon(db, {{4000, 3000, 0}, {4000, 0, 0}, {4000, 1500, 1500}}, 74);
     if (!save(d, db, "ROOF.3D")) return false;
   }
   {
