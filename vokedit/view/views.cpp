@@ -14,6 +14,10 @@ void views_init(ViewState& vs, const ScreenLayout& l) {
   all.cy = l.centre_y;
   all.hw = l.half_width;
   all.hh = l.half_height;
+  for (View& v : vs.views) {
+    v.area_top = kViewTop;
+    v.area_bottom = l.bar_top - 1;
+  }
   views_quad(vs);
   vs.active = kViewPlan;
   views_update(vs);

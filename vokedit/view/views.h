@@ -20,7 +20,12 @@ struct View {
   int depth = 0;
   Mat4 V = mat_identity();  // world to screen x, y (pixels) and depth
   Mat4 W = mat_identity();  // screen to world
-  Rect rect() const { return {cx - hw, cy - hh, cx + hw, cy + hh}; }
+  // The rows of the view area: the quad layout's outer edges would reach one
+  // row into the prompt line and the colour bar.
+  int area_top = 0, area_bottom = 1 << 20;
+  Rect rect() const {
+    return {cx - hw, cy - hh < area_top ? area_top : cy - hh, cx + hw, cy + hh > area_bottom ? area_bottom : cy + hh};
+  }
 };
 
 // The zoom stays within this range, so that V always has an inverse and the

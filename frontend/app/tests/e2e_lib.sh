@@ -1,6 +1,7 @@
-# Shared steps of the front-end's end-to-end scenarios (sourced).
-# e2e_init NAME FRONTEND DEMO_DIR OUT_DIR GAMEFILE: a fresh copy of the demo
-# data in a temporary folder; screenshots go to OUT_DIR/NAME.
+# Shared steps of the programs' end-to-end scenarios (sourced).
+# e2e_init NAME PROGRAM DEMO_DIR OUT_DIR GAMEFILE: a fresh copy of the demo
+# data in a temporary folder; screenshots go to OUT_DIR/NAME. The program runs
+# in the data's folder, or in its subfolder e2e_subdir when that is set.
 set -euo pipefail
 
 e2e_init() {
@@ -38,10 +39,20 @@ e2e_run() {
   cat >"$work/script.txt"
   rm -f "$work/transcript.txt"
   local code=0
-  (cd "$data" && env ORR_DRIVE_D="$data" ORR_BACKEND=headless ORR_SCRIPT="$work/script.txt" ORR_SHOTS="$e2e_out" \
+  (cd "$data/${e2e_subdir:-}" && env ORR_DRIVE_D="$data" ORR_BACKEND=headless ORR_SCRIPT="$work/script.txt" ORR_SHOTS="$e2e_out" \
     ORR_TRANSCRIPT="$work/transcript.txt" ORR_TRACE_TEXT=1 "$@" "$frontend" >"$work/out.txt" 2>"$work/err.txt") ||
     code=$?
   [ "$code" = "$expect" ] || fail "exit code $code, expected $expect"
+}
+
+# expect_golden SHOT: the screenshot is the same picture as its golden one
+# (a line "SHOT SHA256" in the file e2e_golden).
+expect_golden() {
+  local want got
+  want=$(sed -n "s/^$1 //p" "$e2e_golden")
+  got=$(sha256sum "$e2e_out/$1.png" | cut -d' ' -f1)
+  [ "$got" = "$want" ] ||
+    fail "$1.png differs from its golden image: if the change is meant, look at $e2e_out/$1.png and put $got in $e2e_golden"
 }
 
 # shown TEXT: the run printed exactly this text somewhere on the screen.

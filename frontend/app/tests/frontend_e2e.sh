@@ -17,15 +17,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_init frontend_e2e "$1" "$2" "$3" "$4"
 save=$data/save
 
-# expect_golden SHOT: the screenshot is the same picture as its golden one.
-expect_golden() {
-  local golden want got
-  golden=$(dirname "$0")/frontend_e2e.golden
-  want=$(sed -n "s/^$1 //p" "$golden")
-  got=$(sha256sum "$e2e_out/$1.png" | cut -d' ' -f1)
-  [ "$got" = "$want" ] ||
-    fail "$1.png differs from its golden image: if the change is meant, look at $e2e_out/$1.png and put $got in $golden"
-}
+e2e_golden=$(dirname "$0")/frontend_e2e.golden
 
 # --- 1. CONFIG: row 11 (Background Stars Density, word 23) goes from Low to Medium.
 cp "$save/PLAYER0.CMD" "$work/before.cmd"

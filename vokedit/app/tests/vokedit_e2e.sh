@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The editor headless on a copy of the demo data, driven by scripts:
+#  1. start-up (console lines), the four render modes, single views, the
+#     isometric view after Ins, each grid mode, the textured wall, the Main
+#     and View menus; screenshots compared with vokedit_e2e.golden; F10 and
+#     "y" end with code 0;
+#  2. a window close (the script's quit) ends the editor;
+#  3. a missing or incomplete zaruded.ini, and a 16-bit video_mode=, end with
+#     code 1 and their text.
+# Usage: vokedit_e2e.sh VOKEDIT DEMO_DIR OUT_DIR
+source "$(dirname "$0")/../../../frontend/app/tests/e2e_lib.sh"
+e2e_init vokedit_e2e "$1" "$2" "$3" ""
+e2e_subdir=editor
+e2e_golden=$(dirname "$0")/vokedit_e2e.golden
+
+# shot NAME: lets the redraw finish, then takes the screenshot.
+shot() { printf 'wait 1500\nscreenshot %s\n' "$1"; }
+
+# --- 1. The views, render modes, grids, menus and the quit question.
+{
+  echo "wait 500"
+  echo "move 200 150"
+  shot backface
+  echo "key F7"; shot solid
+  echo "key F7"; shot shaded
+  echo "key F7"; shot wireframe
+  echo "key F7"
+  echo "key alt+F1"; shot plan
+  echo "key F6"; shot grid_full
+  echo "key F6"; shot grid_dots
+  echo "key F6"; shot grid_side
+  echo "key F6"
+  echo "key alt+F4"
+  echo "key Ins"; shot iso_ins
+  echo "key alt+F3"
+  echo "key F7"; shot textured_wall
+  echo "key F9"
+  echo "wait 500"
+  echo "move 300 200"
+  echo "wait 100"
+  echo "press right"
+  echo "wait 100"
+  echo "release right"
+  shot main_menu
+  echo "key v"
+  shot view_menu
+  echo "key Esc"
+  echo "wait 500"
+  echo "key F10"
+  shot quit_question
+  echo "key y"
+} | e2e_run 0
+expect_transcript "Vok V1.71"
+expect_transcript 'Current path: ..\objects'
+expect_transcript "Execution path: $data/editor/"
+expect_transcript 'Texture path: ..\objtex'
+expect_transcript "Stack size "
+for status in "WB " " BF" " BS" "W  "; do
+  expect_shown "[NONAME (r10):/] $status []"
+done
+expect_shown "Main Menu"
+expect_shown "View Menu"
+expect_shown "Quit Without Save? "
+for s in backface solid shaded wireframe plan grid_full grid_dots grid_side iso_ins textured_wall main_menu \
+  view_menu quit_question; do
+  expect_golden "$s"
+done
+
+# --- 2. Closing the window ends the editor.
+printf 'wait 500\nquit\n' | e2e_run 0
+
+# --- 3. Configuration faults.
+mv "$data/editor/zaruded.ini" "$work/zaruded.ini"
+printf 'wait 100\n' | e2e_run 1
+expect_transcript "Could not open zaruded.ini"
+printf 'objtex=..\\objtex\n' >"$data/editor/zaruded.ini"
+printf 'wait 100\n' | e2e_run 1
+expect_transcript "Configuration file (zaruded.ini) is incomplete"
+printf 'work_dir=..\\objects\nobjtex=..\\objtex\nvideo_mode=8\n' >"$data/editor/zaruded.ini"
+printf 'wait 100\n' | e2e_run 1
+expect_transcript "video_mode=8"
+echo "vokedit_e2e: ok"
