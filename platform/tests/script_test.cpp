@@ -88,6 +88,26 @@ TEST(ScriptPlayer, WaitsAndHoldsScreenshotsForAQuietPump) {
   EXPECT_TRUE(p.exhausted());
 }
 
+TEST(ScriptPlayer, TheLastEventsPumpIsNotIdle) {
+  // A program that polls the mouse in the pump that delivers the script's
+  // last key must not count as waiting in vain: it has not read the key yet.
+  ScriptPlayer p(parse("wait 50\nkey y\n"));
+  ScriptEvent e;
+  for (uint32_t t = 0; t < 50; ++t) {
+    p.begin_pump(t);
+    EXPECT_FALSE(p.next(e));
+  }
+  EXPECT_GE(p.idle_pumps(), 2);
+  p.begin_pump(50);
+  ASSERT_TRUE(p.next(e));
+  ASSERT_TRUE(p.next(e));
+  EXPECT_TRUE(p.exhausted());
+  EXPECT_EQ(p.idle_pumps(), 0);
+  p.begin_pump(51);
+  p.begin_pump(52);
+  EXPECT_EQ(p.idle_pumps(), 1);  // pump 51 passed without deliveries
+}
+
 TEST(ScriptPlayer, AClickIsHeldForAPump) {
   ScriptPlayer p(parse("click left 5 6\n"));
   ScriptEvent e;

@@ -1,6 +1,7 @@
-// xwdcompare WINDOW.xwd SCREEN.png: every pixel of the captured X window must
-// be the colour the program's own screenshot gives it through its palette,
-// and the console's banner must be there (lit pixels in the console colour).
+// xwdcompare WINDOW.xwd SCREEN.png [any]: every pixel of the captured X window
+// must be the colour the program's own screenshot gives it through its
+// palette, and the console's banner must be there (lit pixels in the console
+// colour) unless "any" is given.
 #include <cstdio>
 #include <cstdint>
 #include <fstream>
@@ -27,8 +28,8 @@ int shift_of(uint32_t mask) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: xwdcompare WINDOW.xwd SCREEN.png\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: xwdcompare WINDOW.xwd SCREEN.png [any]\n");
     return 2;
   }
   std::ifstream f(argv[1], std::ios::binary);
@@ -70,5 +71,6 @@ int main(int argc, char** argv) {
       if (idx == 10) ++lit;
     }
   std::printf("xwdcompare: %ux%u, %ld console pixels, %ld mismatches\n", width, height, lit, mismatches);
-  return (mismatches == 0 && lit > 200) ? 0 : 1;
+  const bool need_banner = argc == 3;
+  return (mismatches == 0 && (lit > 200 || !need_banner)) ? 0 : 1;
 }

@@ -6,6 +6,7 @@ set -euo pipefail
 
 e2e_init() {
   e2e_name=$1
+  e2e_prog=$2
   frontend=$2
   e2e_out=$4/$1
   gamefile=$5
@@ -31,7 +32,7 @@ fail() {
   exit 1
 }
 
-# e2e_run EXPECTED_CODE [ENV=VALUE ...] < script: runs the front-end headless
+# e2e_run EXPECTED_CODE [ENV=VALUE ...] < script: runs the program headless
 # from the script; the transcript of the run is $work/transcript.txt.
 e2e_run() {
   local expect=$1
@@ -40,7 +41,7 @@ e2e_run() {
   rm -f "$work/transcript.txt"
   local code=0
   (cd "$data/${e2e_subdir:-}" && env ORR_DRIVE_D="$data" ORR_BACKEND=headless ORR_SCRIPT="$work/script.txt" ORR_SHOTS="$e2e_out" \
-    ORR_TRANSCRIPT="$work/transcript.txt" ORR_TRACE_TEXT=1 "$@" "$frontend" >"$work/out.txt" 2>"$work/err.txt") ||
+    ORR_TRANSCRIPT="$work/transcript.txt" ORR_TRACE_TEXT=1 "$@" "$e2e_prog" >"$work/out.txt" 2>"$work/err.txt") ||
     code=$?
   [ "$code" = "$expect" ] || fail "exit code $code, expected $expect"
 }
