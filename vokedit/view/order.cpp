@@ -34,22 +34,28 @@ DepthStats depth_stats(const Group& g, const Structure& s, const std::vector<Vec
     ++count;
   });
   d.mean = count ? sum / count : 0;
+  if (!s.is_instance() && s.ref_count() >= 3) {
+    const auto& r = s.refs;
+    if (g.valid_point(r[0].index) && g.valid_point(r[1].index) && g.valid_point(r[2].index)) {
+      const Vec3 p0 = proj[size_t(r[0].index)], p1 = proj[size_t(r[1].index)], p2 = proj[size_t(r[2].index)];
+      d.p0 = p0;
+      d.normal = cross(p1 - p0, p2 - p1);
+      d.normal_length = length(d.normal);
+      d.plane = true;
+    }
+  }
   return d;
 }
 
-int plane_side(const Group& g, const Structure& x, const Structure& y, const std::vector<Vec3>& proj) {
-  if (x.is_instance() || x.ref_count() < 3) return 0;
-  const auto& r = x.refs;
-  if (!g.valid_point(r[0].index) || !g.valid_point(r[1].index) || !g.valid_point(r[2].index)) return 0;
-  const Vec3 p0 = proj[size_t(r[0].index)], p1 = proj[size_t(r[1].index)], p2 = proj[size_t(r[2].index)];
-  const Vec3 n = cross(p1 - p0, p2 - p1);
-  const double nl = length(n);
+int plane_side(const Group& g, const DepthStats& x, const Structure& y, const std::vector<Vec3>& proj) {
+  if (!x.plane) return 0;
   bool pos = false, neg = false;
   each_point(g, y, proj, [&](const Vec3& q) {
-    const Vec3 d = q - p0;
-    const double s = dot(n, d);
+    const Vec3 d = q - x.p0;
+    const double s = dot(x.normal, d);
     // Points on the plane within rounding (shared corners) count for neither side.
-    const double eps = 1e-9 * nl * std::fmax(length(d), 1.0);
+    const double span = std::fmax(std::fmax(std::fabs(d.x), std::fabs(d.y)), std::fmax(std::fabs(d.z), 1.0));
+    const double eps = 1e-9 * x.normal_length * span;
     if (s > eps) pos = true;
     if (s < -eps) neg = true;
   });
@@ -62,12 +68,12 @@ bool order_swaps(const Group& g, const Structure& b, const DepthStats& sb, const
                  const std::vector<Vec3>& proj) {
   if (sa.outline && sb.outline) {
     if (sa.least > sb.greatest || sb.least > sa.greatest) return sb.mean > sa.mean;
-    switch (plane_side(g, a, b, proj)) {
+    switch (plane_side(g, sa, b, proj)) {
       case -1: return false;
       case 1: return true;
       default: break;
     }
-    switch (plane_side(g, b, a, proj)) {
+    switch (plane_side(g, sb, a, proj)) {
       case -1: return true;
       case 1: return false;
       default: return sb.mean > sa.mean;

@@ -51,9 +51,12 @@ bool faces_away(const Structure& s, const Vec3* p0, const Vec3* p1, const Vec3* 
 struct DepthStats {
   double mean = 0, least = 0, greatest = 0;
   bool outline = true;
+  bool plane = false;  // the first three points span a plane
+  Vec3 p0, normal;     // (P1 - P0) x (P2 - P1)
+  double normal_length = 0;
 };
 // -1, 0 or 1: where Y's points lie against the plane of X's first three.
-int plane_side(const Group& g, const Structure& x, const Structure& y, const std::vector<Vec3>& proj);
+int plane_side(const Group& g, const DepthStats& x, const Structure& y, const std::vector<Vec3>& proj);
 // Whether entry b, ahead of entry a, moves behind it.
 bool order_swaps(const Group& g, const Structure& b, const DepthStats& sb, const Structure& a, const DepthStats& sa,
                  const std::vector<Vec3>& proj);
