@@ -56,6 +56,7 @@ struct Editor {
   int readout_drawn_column = 0;
   std::string prompt_drawn;
   bool quit = false;
+  bool close_requested = false;  // the window's close: asked like F10
 
   // Cursor cross: the pixels under it, so that it can be taken away again.
   struct CrossPixel {

@@ -110,9 +110,13 @@ int editor_run(Editor& ed) {
   zoom_full(ed);
   g_editor = &ed;
   SetPaintHandler(paint);
+  SetCloseHandler([] {
+    if (g_editor) g_editor->close_requested = true;
+  });
   repaint(ed);
   main_loop(ed);
   SetPaintHandler(nullptr);
+  SetCloseHandler(nullptr);
   g_editor = nullptr;
 
   v_InitVideo(0);

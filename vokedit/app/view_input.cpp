@@ -500,6 +500,12 @@ void editor_input(Editor& ed) {
   ed.right_pressed = false;
   for (;;) {
     if (ed.menus.pending_key || ed.quit) return;
+    if (ed.close_requested) {
+      // Closing the window goes through the quit question, not around it.
+      ed.close_requested = false;
+      ed.menus.pending_key = kKeyF10;
+      return;
+    }
     const int key = ed.input->poll_key();
     if (key) {
       if (!view_key(ed, key)) {

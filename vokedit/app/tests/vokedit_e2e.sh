@@ -4,7 +4,8 @@
 #     isometric view after Ins, each grid mode, the textured wall, the Main
 #     and View menus; screenshots compared with vokedit_e2e.golden; F10 and
 #     "y" end with code 0;
-#  2. a window close (the script's quit) ends the editor;
+#  2. a window close (the script's quit) asks "Quit Without Save? " like F10:
+#     "n" keeps the editor, a second close and "y" end it;
 #  3. a missing or incomplete zaruded.ini, and a 16-bit video_mode=, end with
 #     code 1 and their text.
 # Usage: vokedit_e2e.sh VOKEDIT DEMO_DIR OUT_DIR
@@ -66,8 +67,10 @@ for s in backface solid shaded wireframe plan grid_full grid_dots grid_side iso_
   expect_golden "$s"
 done
 
-# --- 2. Closing the window ends the editor.
-printf 'wait 500\nquit\n' | e2e_run 0
+# --- 2. Closing the window asks first.
+printf 'wait 2000\nquit\nwait 500\nkey n\nwait 500\nquit\nwait 500\nkey y\n' | e2e_run 0
+[ "$(grep -c '^\[text\] [0-9]*,[0-9]* c0 Quit Without Save? $' "$work/transcript.txt")" -ge 2 ] ||
+  fail "closing the window did not ask twice"
 
 # --- 3. Configuration faults.
 mv "$data/editor/zaruded.ini" "$work/zaruded.ini"
