@@ -107,7 +107,8 @@ void PlacementGrid::remove_all() {
 int map_number(const PhysicalPlanet& planet, const PlanetType& type, int gx, int gy) {
   for (size_t i = 0; i < planet.mzones.size(); ++i)
     if (planet.mzones[i].x == gx && planet.mzones[i].y == gy) return 16 + int(i);
-  int k = int(std::sqrt(double(type.maps.size())));
+  // At most 4 x 4: a larger k would give numbers from 16 up, which are mzones.
+  int k = std::min(4, int(std::sqrt(double(type.maps.size()))));
   if (k < 1) k = 1;
   return (gx % k) + k * (gy % k);
 }
