@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 
+#include "base/files.h"
 #include "base/paths.h"
 #include "mfs/mfs.h"
+#include "qel/planet.h"
 #include "qel/qel.h"
 #include "qel/terrain.h"
 #include "qel/tests/qel_fixture.h"
@@ -101,6 +103,42 @@ TEST_F(DemoPlanet, SectionsAndPlacements) {
   EXPECT_EQ(found.type, "BASE");
   EXPECT_EQ(found.x, 2040000 + 984000);
   EXPECT_EQ(found.y, 2040000 + 984000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoPlanet, OverviewMarksTheTransitionSectionsAndClimatePalettesAreThere) {
+  configure("1");
+  const qel::PhysicalPlanet& planet = *qelFindPhysicalPlanet("default");
+  const qel::PlanetType& type = *qelFindPlanetType("terran");
+  auto overview = qel::parse_plt(base::read_file(demo_ + "/ste/" + planet.gbm + ".plt", 1 << 20).value_or(std::vector<uint8_t>{}));
+  ASSERT_TRUE(overview);
+  EXPECT_EQ(base::read_file(demo_ + "/ste/" + planet.gbmpal + ".pal", 1 << 20).value_or(std::vector<uint8_t>{}).size(), 768u);
+  auto table = qel::build_square_table(planet, type, *overview);
+  ASSERT_EQ(table.size(), 64u);
+  // Every square shows a section that exists; exactly the four squares are marked.
+  int marked = 0;
+  for (int gy = 0; gy < 8; ++gy)
+    for (int gx = 0; gx < 8; ++gx) {
+      std::string name = qel::section_name(planet, type, table[size_t(gy * 8 + gx)]);
+      EXPECT_TRUE(base::file_exists(demo_ + "/qel/" + name + ".qel")) << gx << "," << gy << " " << name;
+      marked += table[size_t(gy * 8 + gx)] >= 240;
+    }
+  EXPECT_EQ(marked, 4);
+  struct Case {
+    int gx, gy;
+    const char* name;
+  } cases[] = {{5, 5, "omap_9"}, {6, 5, "omap_3"}, {5, 6, "omap_12"}, {6, 6, "omap_6"}, {1, 1, "outpost"}, {6, 2, "harbour"}};
+  for (const auto& c : cases) EXPECT_EQ(qel::section_name(planet, type, table[size_t(c.gy * 8 + c.gx)]), c.name);
+  for (const auto& climate : qelTables().climates) {
+    MemFile* f = MFSfopen(("qel\\" + climate.palette + ".pal").c_str());
+    ASSERT_NE(f, nullptr) << climate.palette;
+    EXPECT_EQ(f->_bufsize, 768) << climate.palette;
+    for (int i = 0; i < 768; ++i) ASSERT_LT(f->_base[i], 64) << climate.palette << " " << i;  // 6-bit components
+    qelCfgClose(f);
+  }
 }
 
 }  // namespace

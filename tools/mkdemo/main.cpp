@@ -18,6 +18,7 @@ bool write_terrain_config(const Demo& d);
 bool write_terrain_objects(const Demo& d);
 bool write_terrain_sections(const Demo& d);
 bool write_scenarios(const Demo& d);
+bool write_terrain_pictures(const Demo& d);
 bool write_players(const Demo& d);  // reads the written libraries
 }  // namespace mkdemo
 
@@ -42,6 +43,7 @@ const Area kAreas[] = {
     {"terrain objects", mkdemo::write_terrain_objects},
     {"terrain sections", mkdemo::write_terrain_sections},
     {"scenarios", mkdemo::write_scenarios},
+    {"terrain pictures", mkdemo::write_terrain_pictures},
 };
 
 }  // namespace
