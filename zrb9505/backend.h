@@ -33,6 +33,9 @@ class Backend {
   // The back end can be started (what a DirectSound-kind driver checks first).
   virtual bool usable() = 0;
   virtual std::unique_ptr<Connection> connect(Device* device) = 0;
+  // A connection that only shows the device can be opened (detection's
+  // full-duplex test): nothing is played, recorded or written through it.
+  virtual std::unique_ptr<Connection> probe(Device* device) { return connect(device); }
 };
 
 Backend& backend();

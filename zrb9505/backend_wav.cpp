@@ -18,12 +18,11 @@ namespace {
 constexpr uint32_t kStepMs = 10;
 constexpr size_t kMaxCapture = 256u << 20;
 
-std::atomic<uint32_t> g_files{0};
-
-std::string output_path() {
+// The n-th output device of the back end (from 1) writes ZRB_WAV_FILE, the
+// later ones "-n" before its extension.
+std::string output_path(uint32_t n) {
   const char* env = std::getenv("ZRB_WAV_FILE");
   std::string path = env && *env ? env : "zrb9505.wav";
-  uint32_t n = ++g_files;
   if (n == 1) return path;
   // Later devices get their own file beside the first.
   std::string stem = path, ext;
@@ -37,7 +36,7 @@ std::string output_path() {
 
 class WavConnection : public Connection {
  public:
-  explicit WavConnection(Device* d) : device_(d) {
+  WavConnection(Device* d, std::atomic<uint32_t>& outputs) : device_(d) {
     if (d->kind() == Device::kCapture) {
       const char* env = std::getenv("ZRB_CAPTURE_FILE");
       if (env && *env) {
@@ -50,7 +49,7 @@ class WavConnection : public Connection {
         }
       }
     } else {
-      path_ = output_path();
+      path_ = output_path(++outputs);
     }
     thread_ = std::thread([this] { run(); });
   }
@@ -118,8 +117,14 @@ class WavBackend : public Backend {
   uint16_t product_id() const override { return 2; }
   bool usable() override { return true; }
   std::unique_ptr<Connection> connect(Device* device) override {
-    return std::make_unique<WavConnection>(device);
+    return std::make_unique<WavConnection>(device, outputs_);
   }
+  // Files open in any format, so a probe has nothing to check, and it must
+  // neither write a file nor use up the first file's name.
+  std::unique_ptr<Connection> probe(Device*) override { return std::make_unique<Connection>(); }
+
+ private:
+  std::atomic<uint32_t> outputs_{0};
 };
 
 }  // namespace

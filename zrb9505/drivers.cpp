@@ -60,9 +60,9 @@ bool full_duplex(Backend& b) {
   auto ignore = [](WaveHeader*) {};
   Device out(Device::kQueue, PcmFormat{22050, 16, 2}, 0, ignore);
   Device in(Device::kCapture, PcmFormat{11025, 8, 1}, 0, ignore);
-  auto c1 = b.connect(&out);
+  auto c1 = b.probe(&out);
   if (!c1) return false;
-  auto c2 = b.connect(&in);
+  auto c2 = b.probe(&in);
   return c2 != nullptr;
 }
 

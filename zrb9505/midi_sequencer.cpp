@@ -15,6 +15,10 @@ bool within(size_t size, uint64_t offset, uint64_t length) { return offset <= si
 
 uint64_t g_wait_seq = 0;
 
+void send_note_offs(const std::vector<Pending>& notes) {
+  for (const Pending& p : notes) driver_send(uint32_t(p.driver), uint8_t(0x90 | p.channel), p.note, 0, 3);
+}
+
 int32_t choose_driver(const Track& t) {
   for (uint16_t kind : t.kinds)
     for (uint32_t h = 0; h < kDrivers; ++h) {
@@ -365,9 +369,10 @@ void advance_fade(Song& s, uint32_t handle) {
   if (!s.fading) return;
   --s.fade_left;
   --s.fade_countdown;
+  // Mode 3 holds its start volume until the end.
   if (s.fade_mode == 1)
     s.fade_volume += s.fade_step;
-  else
+  else if (s.fade_mode == 2 || s.fade_mode == 4)
     s.fade_volume -= s.fade_step;
   if (s.fade_countdown == 0) {
     int64_t v = std::clamp<int64_t>(s.fade_volume >> 16, 0, 127);
@@ -411,13 +416,17 @@ uint32_t scaled_volume(uint32_t v, uint32_t song_volume, uint32_t driver_volume)
 }
 
 void end_pending_notes(Song& s, int32_t driver, uint8_t channel) {
+  // The note list is settled before anything is sent: a callback driver's
+  // client may change the song from inside a send.
+  std::vector<Pending> ended;
   std::erase_if(s.pending, [&](uint32_t n) {
     Pending& p = s.notes[n];
     if (p.driver != driver || p.channel != channel) return false;
-    driver_send(uint32_t(p.driver), uint8_t(0x90 | p.channel), p.note, 0, 3);
+    ended.push_back(p);
     p.note = 255;
     return true;
   });
+  send_note_offs(ended);
 }
 
 void release_channels(Song& s, uint32_t handle) {
@@ -429,12 +438,13 @@ void release_channels(Song& s, uint32_t handle) {
     if (!(tr.file_flags & kTrackNoChannel)) give_channel(s, handle, t);
   }
   // Notes of tracks that lost their channel meanwhile end too.
+  std::vector<Pending> ended;
   for (uint32_t n : s.pending) {
-    Pending& p = s.notes[n];
-    driver_send(uint32_t(p.driver), uint8_t(0x90 | p.channel), p.note, 0, 3);
-    p.note = 255;
+    ended.push_back(s.notes[n]);
+    s.notes[n].note = 255;
   }
   s.pending.clear();
+  send_note_offs(ended);
 }
 
 void apply_song_volume(Song& s, uint32_t) {
@@ -474,6 +484,7 @@ void song_ended(Song& s, uint32_t handle) {
 }
 
 bool prepare_tracks(Song& s, uint32_t handle) {
+  ++s.epoch;
   release_song_instruments(handle);
   s.ticks = s.ticks2 = 0;
   s.volume = 127;
@@ -517,36 +528,47 @@ bool prepare_tracks(Song& s, uint32_t handle) {
 
 void song_tick(Song& s, uint32_t handle) {
   if (!(s.flags & kSongPlaying) || (s.flags & kSongPaused)) return;
+  // Callbacks (the end, the trigger, a callback driver's client) may free,
+  // stop, reset or restart this song. A freed song stays allocated until the
+  // tick is over; after each callback the tick goes on only with the same
+  // song, still playing, and its tracks where they were.
+  const uint32_t epoch = s.epoch;
+  auto same_song = [&] { return song_slot(handle) == &s && s.epoch == epoch && (s.flags & kSongPlaying); };
   set_current_tick(s.ticks);
   ++s.ticks;
   ++s.ticks2;
+  std::vector<Pending> ended;
   std::erase_if(s.pending, [&](uint32_t n) {
     Pending& p = s.notes[n];
     if (p.remaining > 0) {
       --p.remaining;
       return false;
     }
-    driver_send(uint32_t(p.driver), uint8_t(0x90 | p.channel), p.note, 0, 3);
+    ended.push_back(p);
     p.note = 255;
     return true;
   });
+  send_note_offs(ended);
+  if (!same_song()) return;
   advance_fade(s, handle);
+  if (!same_song()) return;
   std::vector<uint32_t> active = s.active;
   for (uint32_t t : active) {
-    if (!(s.flags & kSongPlaying)) break;
+    if (!same_song()) return;
     if (!(s.tracks[t].flags & kTrackActive)) continue;
     ++s.tracks[t].ticks;
     uint32_t events = 0;
-    while ((s.flags & kSongPlaying) && (s.tracks[t].flags & kTrackActive)) {
+    while (s.tracks[t].flags & kTrackActive) {
       Track& tr = s.tracks[t];
       if (tr.delta > 0) {
         --tr.delta;
         break;
       }
       if (++events > kMaxEventsPerTick || !handle_event(s, handle, t)) {
-        end_track(s, handle, t);
+        if (same_song()) end_track(s, handle, t);
         break;
       }
+      if (!same_song()) return;
       Track& after = s.tracks[t];
       if (after.delta_ready) {
         after.delta_ready = false;  // a jump read the delta at its target

@@ -18,6 +18,30 @@ constexpr char kMagic[] = "QXV-MIDISONG061595";  // with its zero byte: 19 bytes
 std::unique_ptr<Song> g_songs[kSongs];
 std::atomic<uint32_t> g_tick{0};
 
+// Songs are freed only when no song work is under way: a callback may free
+// the song that a tick or an export is still working on (all under the
+// timer lock, so plain counters do).
+uint32_t g_work_depth = 0;
+std::vector<std::unique_ptr<Song>> g_retired;
+
+class SongWork {
+ public:
+  SongWork() { ++g_work_depth; }
+  ~SongWork() {
+    if (--g_work_depth == 0) g_retired.clear();
+  }
+  SongWork(const SongWork&) = delete;
+  SongWork& operator=(const SongWork&) = delete;
+};
+
+void free_song(uint32_t handle) {
+  if (!g_songs[handle]) return;
+  if (g_work_depth > 0)
+    g_retired.push_back(std::move(g_songs[handle]));
+  else
+    g_songs[handle].reset();
+}
+
 bool within(size_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
 
 // Reads the header and the track records, checking every offset and length
@@ -34,7 +58,8 @@ bool parse(Song& s) {
   uint32_t count = r.u16();
   r.seek(kSongTrackTable);
   uint32_t table = r.u32();
-  if (count == 0 || count > kMaxTracks || note_slots > kMaxNoteSlots) return false;
+  // No tracks is a sound image that plays on no driver (0x20000 + handle).
+  if (count > kMaxTracks || note_slots > kMaxNoteSlots) return false;
   if (!within(img.size(), table, uint64_t(count) * 4)) return false;
   for (uint32_t off : kSongOffsets) {
     r.seek(off);
@@ -98,6 +123,7 @@ bool parse(Song& s) {
 
 void song_tick_cb(void* ctx) {
   uint32_t handle = uint32_t(reinterpret_cast<uintptr_t>(ctx));
+  SongWork work;
   if (Song* s = song_slot(handle)) song_tick(*s, handle);
 }
 
@@ -107,6 +133,7 @@ void song_tick_cb(void* ctx) {
 template <typename F>
 uint32_t with_song(uint32_t handle, F f) {
   auto lock = timer::lock();
+  SongWork work;
   handle &= 0xFFFF;
   Song* s = song_slot(handle);
   if (!s) return status(kBadHandle, handle);
@@ -135,11 +162,12 @@ void stop_all_songs_locked() {
 }
 
 void clear_all_songs() {
+  SongWork work;
   for (uint32_t i = 0; i < kSongs; ++i)
     if (g_songs[i]) {
       stop_song_locked(i);
       release_song_instruments(i);
-      g_songs[i].reset();
+      free_song(i);
     }
 }
 
@@ -213,7 +241,7 @@ extern "C" uint32_t zrbMIDIInitSong(MidiSongInit* init, uint16_t* handle) {
   if (!prepare_tracks(song, h)) {
     // No handle reaches the client, so the slot must not stay taken.
     release_song_instruments(h);
-    g_songs[h].reset();
+    free_song(h);
     return status(kNotInit, h);
   }
   song.flags = kSongInit | 0x2000;
@@ -225,7 +253,7 @@ extern "C" uint32_t zrbMIDIUnInitSong(uint32_t handle) {
   return with_song(handle, [](Song&, uint32_t h) {
     stop_song_locked(h);
     release_song_instruments(h);
-    g_songs[h].reset();
+    free_song(h);
     return 0u;
   });
 }
@@ -255,11 +283,15 @@ extern "C" uint32_t zrbMIDIStartSong(uint32_t handle) {
 
 extern "C" uint32_t zrbMIDIStopSong(uint32_t handle) {
   auto lock = timer::lock();
-  return stop_song_locked(handle & 0xFFFF);
+  SongWork work;
+  handle &= 0xFFFF;
+  if (handle >= kSongs) return status(kBadHandle, handle);
+  return stop_song_locked(handle);
 }
 
 extern "C" uint32_t zrbMIDIStopAllSongs(void) {
   auto lock = timer::lock();
+  SongWork work;
   stop_all_songs_locked();
   return 0;
 }
@@ -326,7 +358,7 @@ extern "C" uint32_t zrbMIDIFadeSong(uint32_t handle, uint32_t mode, uint32_t tim
     if (e == 0) {
       s.fading = false;
       if (mode == 4) {
-        if (stop_song_locked(h) == 0) song_ended(s, h);
+        stop_song_locked(h);  // no message and no end callback: the client asked for it
       } else {
         zrbMIDISetSongVolume(h, to);
       }

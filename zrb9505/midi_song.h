@@ -80,6 +80,9 @@ struct Pending {
 
 struct Song {
   uint16_t flags = 0;
+  // Grows whenever the tracks start over (init, reset, stop): a tick that
+  // sees it change after a callback leaves the song alone.
+  uint32_t epoch = 0;
   std::vector<uint8_t> image;
   uint32_t rate = 0;
   uint16_t timer_event = 0xFFFF;

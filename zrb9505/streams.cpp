@@ -26,8 +26,12 @@ void stream_on_end(DigiSampleDesc* s) {
   StreamSlot* st = find_stream(d, s->handleCopy, &index);
   if (!st || !st->first) return;
   DigiStreamBuffer* buf = st->first;
-  buf->user = st->queued - 1;
-  if (!st->buffer_done) post(st->window, ZRB_WM_NOTIFY, ZRB_MSG_STREAM_BUFFER, reinterpret_cast<intptr_t>(buf));
+  // A stream with a window learns how many buffers were queued, the finished
+  // one included (3, 2, 1 for three buffers), then the count drops.
+  if (st->window) {
+    buf->user = st->queued;
+    if (!st->buffer_done) post(st->window, ZRB_WM_NOTIFY, ZRB_MSG_STREAM_BUFFER, reinterpret_cast<intptr_t>(buf));
+  }
   --st->queued;
   DigiStreamBuffer* next = buf->next;
   if (!(s->flags & ZRB_SAMPLE_STOPPED) && next) {
@@ -171,8 +175,8 @@ extern "C" uint32_t zrbDIGIStreamStart(uint32_t drv, uint32_t index) {
 }
 
 extern "C" uint32_t zrbDIGIStreamStop(uint32_t drv, uint32_t index) {
-  return with_stream(drv, index, [](Driver& d, StreamSlot& st, uint32_t i) {
-    if (!st.first) return status(kStreamEmpty, i);
+  return with_stream(drv, index, [](Driver& d, StreamSlot& st, uint32_t) {
+    if (!st.first) return status(kStreamEmpty);
     st.flags &= ~kStreamPaused;
     if (DigiSampleDesc* s = find_sample(d, st.sample)) s->flags |= ZRB_SAMPLE_FINISHED | ZRB_SAMPLE_STOPPED;
     return 0u;
@@ -180,9 +184,9 @@ extern "C" uint32_t zrbDIGIStreamStop(uint32_t drv, uint32_t index) {
 }
 
 extern "C" uint32_t zrbDIGIStreamPause(uint32_t drv, uint32_t index) {
-  return with_stream(drv, index, [](Driver& d, StreamSlot& st, uint32_t i) {
-    if (!st.first) return status(kStreamEmpty, i);
-    if (st.flags & kStreamPaused) return status(kStreamAlreadyPaused, i);
+  return with_stream(drv, index, [](Driver& d, StreamSlot& st, uint32_t) {
+    if (!st.first) return status(kStreamEmpty);
+    if (st.flags & kStreamPaused) return status(kStreamAlreadyPaused);
     st.flags |= kStreamPaused;
     if (DigiSampleDesc* s = find_sample(d, st.sample)) {
       st.resume_offset = uint32_t(static_cast<const uint8_t*>(s->position) -
@@ -194,8 +198,8 @@ extern "C" uint32_t zrbDIGIStreamPause(uint32_t drv, uint32_t index) {
 }
 
 extern "C" uint32_t zrbDIGIStreamResume(uint32_t drv, uint32_t index) {
-  return with_stream(drv, index, [](Driver& d, StreamSlot& st, uint32_t i) {
-    if (!(st.flags & kStreamPaused)) return status(kStreamNotPaused, i);
+  return with_stream(drv, index, [](Driver& d, StreamSlot& st, uint32_t) {
+    if (!(st.flags & kStreamPaused)) return status(kStreamNotPaused);
     st.flags &= ~kStreamPaused;
     if (!st.first || playing(d, st)) return 0u;
     return start_stream_sample(d, st, st.first, st.resume_offset);

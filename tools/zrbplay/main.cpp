@@ -1,7 +1,8 @@
 // zrbplay SONG [DEVICE | digital PATCH]: plays a song image through the sound
 // library until it ends. DEVICE is a music device number (default 2, the
 // synthesizer); "digital" plays on the digital drivers with a patch file.
-// The audio output follows ZRB_OUTPUT (sdl, wav) as for every client.
+// The audio output follows ZRB_OUTPUT (sdl, wav) as for every client; with
+// wav the sound is written to ZRB_WAV_FILE (default zrb9505.wav).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,9 @@ uint32_t start_digital(uint16_t* handle) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: zrbplay SONG [DEVICE | digital PATCH]\n");
+    std::fprintf(stderr,
+                 "usage: zrbplay SONG [DEVICE | digital PATCH]\n"
+                 "  ZRB_OUTPUT=wav writes the sound to ZRB_WAV_FILE (default zrb9505.wav)\n");
     return 2;
   }
   auto song_bytes = base::read_file(argv[1], kMaxSong);

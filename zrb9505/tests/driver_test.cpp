@@ -303,9 +303,18 @@ TEST_F(Drivers, ReleaseAcquireAndBufferSkip) {
 
 TEST_F(Drivers, TheWavBackEndWritesWhatTheReferenceMixes) {
   std::string path = std::string(ORR_BINARY_DIR) + "/zrb9505-test-out.wav";
+  std::string second = std::string(ORR_BINARY_DIR) + "/zrb9505-test-out-2.wav";
   std::remove(path.c_str());
+  std::remove(second.c_str());
   setenv("ZRB_WAV_FILE", path.c_str(), 1);
   use("wav");
+  // Detection's full-duplex probe opens the device and writes no file.
+  DigiDriverDesc found;
+  ASSERT_EQ(zrbDIGIDetectInit(0, 0), 0u);
+  ASSERT_EQ(zrbDIGIDetectFindFirst(&found), 0u);
+  ASSERT_EQ(zrbDIGIDetectUnInit(), 0u);
+  EXPECT_EQ(found.caps & ZRB_CAP_DUPLEX, ZRB_CAP_DUPLEX);
+  EXPECT_FALSE(base::read_file(path, 1 << 24));
   // 22050 Hz 8-bit mono output (unsigned), worker thread; 256-byte buffers.
   DigiDriverDesc d = zt::mme_desc(0x25, 128, 8, 3, 1);
   uint16_t h = 0;
@@ -332,6 +341,7 @@ TEST_F(Drivers, TheWavBackEndWritesWhatTheReferenceMixes) {
       reference({ref::Sample{a, 16, 2, 16000, 0, 0x7FFF3000, 0x8000, 0}}, ref::Output{22050, 8, 1, false}, 256, 11);
   ASSERT_GE(data.size(), want.size());
   EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + want.size()), want);
+  EXPECT_FALSE(base::read_file(second, 1 << 24));  // the first real driver wrote the named file
   std::remove(path.c_str());
 }
 

@@ -194,7 +194,7 @@ TEST_F(MidiSong, LifeCycleStatuses) {
   auto img = song_of(ev);
   uint16_t song = 0;
   EXPECT_EQ(zrbMIDIStartSong(3), 0x180003u);
-  EXPECT_EQ(zrbMIDIStopSong(40), 2u);
+  EXPECT_EQ(zrbMIDIStopSong(40), 0x180028u);
   EXPECT_EQ(zrbMIDISetSongVolume(32, 1), 0x180020u);
   ASSERT_EQ(zt::init_song(img, &song), 0u);
   EXPECT_EQ(zrbMIDIStopSong(song), 2u);  // not playing
@@ -349,7 +349,6 @@ TEST_F(MidiSong, MagicRateAndOffsetsAreChecked) {
   const Patch kBad[] = {
       {212, 0, 2},           // rate 0
       {212, 1001, 2},        // above the timer's range
-      {228, 0, 2},           // no tracks
       {232, 0xFFFFFFF0, 4},  // track table outside
       {314, 0x7FFFFFFF, 4},  // track record outside
       {34, 0x10000000, 4},   // a header offset outside

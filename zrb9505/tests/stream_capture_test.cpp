@@ -85,9 +85,10 @@ TEST_F(Streams, BuffersPlayWithoutGapsAndAreReported) {
   all.insert(all.end(), d3.begin(), d3.end());
   ASSERT_GE(out.size(), all.size());
   EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + all.size()), all);
-  EXPECT_EQ(b1.user, 2u);
-  EXPECT_EQ(b2.user, 1u);
-  EXPECT_EQ(b3.user, 0u);
+  // Each finished buffer gets the count of queued buffers before it leaves.
+  EXPECT_EQ(b1.user, 3u);
+  EXPECT_EQ(b2.user, 2u);
+  EXPECT_EQ(b3.user, 1u);
   std::vector<Posted> posts = Posts::take();
   std::vector<Posted> want = {
       {9, 0xA000, 0xA000, reinterpret_cast<intptr_t>(&b1)},
@@ -111,15 +112,21 @@ TEST_F(Streams, CallbacksPauseResumeAndChecks) {
   g_calls = Calls{};
   std::vector<uint8_t> d1 = frames(500, 1000), d2 = frames(200, 3000);
   DigiStreamBuffer b1 = buffer(d1), b2 = buffer(d2);
+  b1.user = b2.user = 77;  // a stream without a window leaves the user word alone
   DigiStreamDesc sd = stream_desc(ZRB_STREAM_KEEP, 0);
   sd.bufferDone = on_buffer;
   sd.streamDone = on_stream;
-  uint16_t s = 0;
+  // A stream at index 1, so that the codes show whether the index is added.
+  uint16_t first = 9, s = 0;
+  ASSERT_EQ(zrbDIGIStreamAcquire(h, &sd, &first), 0u);
   ASSERT_EQ(zrbDIGIStreamAcquire(h, &sd, &s), 0u);
-  EXPECT_EQ(zrbDIGIStreamStart(h, s), 0x1A0000u | s);
-  EXPECT_EQ(zrbDIGIStreamPause(h, s), 0x1A0000u | s);
-  EXPECT_EQ(zrbDIGIStreamResume(h, s), 0x380000u | s);
-  EXPECT_EQ(zrbDIGIStreamRelease(h, s), 0x190000u | s);
+  ASSERT_EQ(s, 1);
+  // Only Start and Release add the index to their codes.
+  EXPECT_EQ(zrbDIGIStreamStart(h, s), 0x1A0001u);
+  EXPECT_EQ(zrbDIGIStreamStop(h, s), 0x1A0000u);
+  EXPECT_EQ(zrbDIGIStreamPause(h, s), 0x1A0000u);
+  EXPECT_EQ(zrbDIGIStreamResume(h, s), 0x380000u);
+  EXPECT_EQ(zrbDIGIStreamRelease(h, s), 0x190001u);
   EXPECT_EQ(zrbDIGIStreamStart(h, 40), 0x180028u);
   EXPECT_EQ(zrbDIGIStreamStart(h, 5), 0x180005u);
   DigiStreamBuffer empty{};
@@ -131,7 +138,7 @@ TEST_F(Streams, CallbacksPauseResumeAndChecks) {
   EXPECT_EQ(zrbDIGIStreamStart(h, s), 0x190000u | s);
   zrb::manual::advance(20);
   ASSERT_EQ(zrbDIGIStreamPause(h, s), 0u);
-  EXPECT_EQ(zrbDIGIStreamPause(h, s), 0x1B0000u | s);
+  EXPECT_EQ(zrbDIGIStreamPause(h, s), 0x1B0000u);
   zrb::manual::advance(100);
   ASSERT_EQ(zrbDIGIStreamResume(h, s), 0u);
   zrb::manual::advance(200);
@@ -142,9 +149,12 @@ TEST_F(Streams, CallbacksPauseResumeAndChecks) {
   EXPECT_EQ(g_calls.buffers, (std::vector<DigiStreamBuffer*>{&b1, &b2}));
   EXPECT_EQ(g_calls.done, 1);
   EXPECT_TRUE(Posts::take().empty());
+  EXPECT_EQ(b1.user, 77u);
+  EXPECT_EQ(b2.user, 77u);
 
+  // Slot 0 is still taken; the played stream's slot 1 is free again.
   std::vector<uint16_t> taken;
-  for (int i = 0; i < 32; ++i) {
+  for (int i = 0; i < 31; ++i) {
     uint16_t x = 0;
     ASSERT_EQ(zrbDIGIStreamAcquire(h, &sd, &x), 0u);
   }
