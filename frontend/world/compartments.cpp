@@ -220,15 +220,16 @@ bool compartment_take_item(GameState& g, int n) {
   int q = g.item_quantity(item);
   if (item == 6 ? q < 1 : q < 2) return false;
   g.set_item_quantity(item, q - 1);
-  add_bay_space(g, item, item == 6 ? 2 : 1);
+  add_bay_space(g, item, items_table(item).displacement());
   return true;
 }
 
 bool compartment_return_item(GameState& g, int n) {
   if (n != 42) return false;
   int place = items_table(6).storage_place();
-  if (place < 4 && g.bay_free(place) <= 2) return false;
+  int size = items_table(6).displacement();
+  if (place < 4 && g.bay_free(place) <= size) return false;
   g.set_item_quantity(6, g.item_quantity(6) + 1);
-  add_bay_space(g, 6, -2);
+  add_bay_space(g, 6, -size);
   return true;
 }

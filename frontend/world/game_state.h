@@ -54,6 +54,8 @@ inline constexpr size_t kAtvKept1403 = 1403, kAtvLoadout = 1405, kAtvPlace = 142
 inline constexpr size_t kDrState = 0, kDrIntegrity = 2, kDrItems = 3, kDrQuantities = 13, kDrPlace = 23;
 // System record fields.
 inline constexpr size_t kSysStaffedClock = 0, kSysState = 4, kSysIntegrity = 6, kSysIndex = 16, kSysKind = 18;
+inline constexpr size_t kSysPlannedAt = 7, kSysTarget = 8, kSysLastChange = 9, kSysWorkLeft = 10, kSysWorkTotal = 12;
+inline constexpr size_t kSysWorkKind = 14;
 inline constexpr size_t kSysCompartmentLink = 20, kSysCompartment = 24, kSysPowerLink = 26, kSysPartNeeds = 30;
 }  // namespace gs
 

@@ -6,10 +6,13 @@
 
 #include "base/random.h"
 #include "base/text.h"
+#include "frontend/world/condition.h"
 #include "frontend/world/craft.h"
+#include "frontend/world/damage.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/player_files.h"
 #include "frontend/world/power.h"
+#include "frontend/world/repair.h"
 #include "frontend/world/routines.h"
 #include "frontend/world/stores.h"
 #include "frontend/world/transporter.h"
@@ -93,6 +96,32 @@ const RuleEntry kRules[] = {
     RULE0(rotate_medics, rotate_medics(g); return ok()),
     RULE0(rotate_system_engineers, rotate_system_engineers(g); return ok()),
     RULE1(start_cloning, if (a[0] >= 0 && a[0] < kCrewSlots) start_cloning(g, a[0]); return ok()),
+    // Damage.
+    RULE2(damage_system, damage_system(g, a[0], a[1]); return ok()),
+    RULE2(damage_ship_system, damage_ship_system(g, a[0], a[1]); return ok()),
+    RULE2(hurt_crew_in, hurt_crew_in(g, a[0], a[1]); return ok()),
+    RULE3(damage_interceptor_system, damage_interceptor_system(g, a[0], a[1], a[2]); return ok()),
+    RULE3(damage_shuttle_system, damage_shuttle_system(g, a[0], a[1], a[2]); return ok()),
+    RULE3(damage_atv_system, damage_atv_system(g, a[0], a[1], a[2]); return ok()),
+    RULE2(damage_drone, damage_drone(g, a[0], a[1]); return ok()),
+    // Repair.
+    RULE1(engineers_assigned, return num(engineers_assigned(g, a[0]))),
+    RULE0(engineers_available, return num(engineers_available(g))),
+    RULE2(set_engineers, set_engineers(g, a[0], a[1]); return ok()),
+    RULE2(add_engineers, add_engineers(g, a[0], a[1]); return ok()),
+    RULE1(repair_completion, return num(repair_completion(g, a[0]))),
+    RULE1(percent_complete, return num(percent_complete(g, a[0]))),
+    RULE2(set_work_kind, set_work_kind(g, a[0], a[1]); return ok()),
+    RULE1(start_work, return num(start_work(g, a[0]))),
+    RULE2(change_equipment, set_work_kind(g, a[0], kEquipmentWork); return num(start_work(g, a[0], a[1]))),
+    RULE2(add_work, add_work(g, a[0], a[1]); return ok()),
+    RULE1(work_minute, return num(work_minute(g, a[0]))),
+    RULE1(engineer_minute, engineer_minute(g, a[0]); return ok()),
+    // Radiation and condition.
+    RULE1(irradiate_deck, irradiate_deck(g, a[0]); return ok()),
+    RULE1(clean_deck, clean_deck(g, a[0]); return ok()),
+    RULE0(update_condition, update_condition(g); return ok()),
+    RULE0(systems_check, systems_check(g); return ok()),
     // The walk and the shared predicates.
     RULE2(reachable, return num(reachable(g, a[0], a[1]))),
     RULE2(next_step, return num(next_step(g, a[0], a[1]))),

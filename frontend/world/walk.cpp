@@ -108,14 +108,20 @@ void set_compartment_radiated(GameState& g, int n, bool on) {
   k = int16_t(on ? (k | 1) : (k & ~1));
 }
 
-bool deck_radiated(const GameState& g, int d) {
+int deck_hub(int d) {
   static const int kHubs[4] = {7, 16, 31, 40};
-  if (d < 0 || d > 3 || !has_compartments(g)) return false;
-  if (d == 0 && compartment_radiated(g, 1)) return true;
-  int hub = kHubs[d];
-  if (compartment_radiated(g, hub)) return true;
-  return walk_find_avoiding(g, hub, 1, [&](int n) { return compartment_radiated(g, n); }) >= 0;
+  return d >= 0 && d < 4 ? kHubs[d] : -1;
 }
+
+int deck_radiated_compartment(const GameState& g, int d) {
+  int hub = deck_hub(d);
+  if (hub < 0 || !has_compartments(g)) return -1;
+  if (d == 0 && compartment_radiated(g, 1)) return 1;
+  if (compartment_radiated(g, hub)) return hub;
+  return walk_find_avoiding(g, hub, 1, [&](int n) { return compartment_radiated(g, n); });
+}
+
+bool deck_radiated(const GameState& g, int d) { return deck_radiated_compartment(g, d) >= 0; }
 
 bool any_deck_radiated(const GameState& g) {
   for (int d = 0; d < 4; ++d)

@@ -45,6 +45,9 @@ void set_compartment_radiated(GameState& g, int n, bool on);
 // Deck d (0..3): the turbo shaft for deck 0, or anything reachable from the
 // deck's hub (7, 16, 31, 40) without crossing to the turbo shaft.
 bool deck_radiated(const GameState& g, int d);
+int deck_hub(int d);  // -1 outside 0..3
+// The first radiated compartment of deck d in the order above; -1 when clean.
+int deck_radiated_compartment(const GameState& g, int d);
 bool any_deck_radiated(const GameState& g);
 
 // Sets the member's assignment (history shifted) and destination: the

@@ -42,6 +42,17 @@ void load_fuzz_tables() {
     base::store_u16le(p + 50, uint16_t(i % 7));
     base::store_u16le(p + 53, uint16_t(i % 11));
   }
+  // Systems with worn parts of every largest need, some not replaceable,
+  // some with a piece of equipment.
+  Bytes systems(kSystemsCount * kSystemsRecordSize);
+  for (int i = 0; i < kSystemsCount; ++i) {
+    uint8_t* p = systems.data() + size_t(i) * kSystemsRecordSize;
+    const uint16_t parts[4] = {uint16_t(i % 3 == 0 ? 999 : 300 + i % 40), uint16_t(86 + i % 11), 128,
+                               uint16_t(i % 4 == 0 ? 990 + i % 4 : 7)};
+    base::store_u16le(p + 62, 4);
+    for (size_t j = 0; j < 4; ++j) base::store_u16le(p + 64 + 2 * j, parts[j]);
+    base::store_u16le(p + 104, uint16_t(i % 6));
+  }
   Bytes power(kPowerCount * kPowerRecordSize);
   for (int i = 0; i < kPowerCount; ++i) {
     base::store_u16le(power.data() + size_t(i) * kPowerRecordSize + 25, uint16_t(10 + i));
@@ -60,7 +71,7 @@ void load_fuzz_tables() {
   Bytes weapons(kWeaponsCount * kWeaponsRecordSize);
   for (int w = 0; w < kWeaponsCount; ++w) std::memcpy(weapons.data() + size_t(w) * kWeaponsRecordSize, w % 2 ? "AAA" : "BBB", 3);
   mfs::LibraryWriter lib(mfs::Layout::Long);
-  lib.add("systems.idx", Bytes(kSystemsCount * kSystemsRecordSize));
+  lib.add("systems.idx", systems);
   lib.add("power.idx", power);
   lib.add("items.idx", items);
   lib.add("weapons.idx", weapons);
@@ -119,6 +130,12 @@ void normalize(GameState& g) {
     m.lf = std::min<uint8_t>(m.lf, 100);
     m.ff = std::min<uint8_t>(m.ff, 100);
   }
+  if (g.condition() < 0 || g.condition() > 4) g.set_i16(gs::kCondition, 1);
+  // An integrity above 100 ends the program by design; a file cannot hold one.
+  for (int s = 0; s < kSystemRecords; ++s) {
+    size_t at = GameState::system_offset(s) + gs::kSysIntegrity;
+    g.set_u8(at, std::min<uint8_t>(g.u8(at), 100));
+  }
   for (auto& c : g.compartments) c.occupants.clear();
   for (int s = 0; s < kCrewSlots; ++s) {
     CrewMember& m = g.crew[size_t(s)];
@@ -165,6 +182,10 @@ void check(const GameState& g) {
   if (copy.i16(gs::kTransferFree) != g.i16(gs::kTransferFree)) fail("transfer free space");
   for (const CrewMember& m : g.crew)
     if (m.lf > 100 || m.ff > 100) fail("LF or FF above 100");
+  for (int s = 0; s < kSystemRecords; ++s)
+    if (g.u8(GameState::system_offset(s) + gs::kSysIntegrity) > 100) fail("integrity above 100");
+  int condition = g.condition();
+  if (condition < 0 || condition > 4) fail("condition");
   if (g.compartments.size() != size_t(kCompartmentCount)) return;
   for (int n = 0; n < 4; ++n) {
     int bays = 0;

@@ -87,6 +87,30 @@ inline Bytes power_member() {
   return b;
 }
 
+// System kinds 0, 1 and 2 have parts and a repair effort; the others none.
+struct SystemRow {
+  int kind;
+  uint16_t effort;
+  std::vector<uint16_t> parts;
+};
+inline const SystemRow kSystemRows[] = {
+    {0, 4, {999, 86}},
+    {1, 3, {300, 86, 128, 7}},
+    {2, 2, {990, 86}},
+};
+
+inline Bytes systems_member() {
+  Bytes b(kSystemsCount * kSystemsRecordSize);
+  for (const SystemRow& r : kSystemRows) {
+    uint8_t* p = b.data() + size_t(r.kind) * kSystemsRecordSize;
+    std::snprintf(reinterpret_cast<char*>(p), 62, "SYSTEM %d", r.kind);
+    base::store_u16le(p + 62, uint16_t(r.parts.size()));
+    for (size_t i = 0; i < r.parts.size(); ++i) base::store_u16le(p + 64 + 2 * i, r.parts[i]);
+    base::store_u16le(p + 104, r.effort);
+  }
+  return b;
+}
+
 inline Bytes messages_member() {
   base::ByteWriter w;
   for (int i = 1; i <= kMessageCount; ++i) {
@@ -112,7 +136,7 @@ inline void load_world_tables(const Bytes& planets, const Bytes& stars) {
   Mfs_Reset();
   Mfs_SetCache(256);
   mfs::LibraryWriter w(mfs::Layout::Long);
-  w.add("systems.idx", Bytes(kSystemsCount * kSystemsRecordSize));
+  w.add("systems.idx", systems_member());
   w.add("power.idx", power_member());
   w.add("items.idx", items_member());
   w.add("weapons.idx", Bytes(kWeaponsCount * kWeaponsRecordSize));
