@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/power.h"
+#include "frontend/world/repair.h"
 #include "frontend/world/stores.h"
 #include "frontend/world/tables.h"
 #include "frontend/world/walk.h"
@@ -35,12 +36,6 @@ int bay_equipment(int bay) { return bay < 2 ? 32 : 33; }
 
 std::string ic_text(int n, const char* what) { return base::strprintf("INTERCEPTOR %d %s", n + 1, what); }
 std::string sh_text(int n, const char* what) { return base::strprintf("SHUTTLE %d %s", n + 1, what); }
-
-int engineers_on(const GameState& g, int code) {
-  int n = 0;
-  for (int s = 17; s <= 36; ++s) n += (is_alive(g, s) && g.crew[size_t(s)].current() == code) ? 1 : 0;
-  return n;
-}
 
 int flight_engineers_on(const GameState& g, int code) {
   int n = 0;
@@ -116,7 +111,7 @@ bool suspend_unstaffed(GameState& g, int first, int count) {
   for (int i = first; i < first + count; ++i) {
     SystemRef s = g.system_record(i);
     if (s.state() != 4) continue;
-    if (engineers_on(g, i) == 0)
+    if (engineers_assigned(g, i) == 0)
       s.set_state(5);
     else
       repairing = true;
@@ -731,4 +726,22 @@ int replace_drone(GameState& g, int n) {
   }
   g.set_i16(d + kDrPlace, 0);
   return 0;
+}
+
+uint32_t craft_repair_time(const GameState& g, int first_system, int count) {
+  uint32_t latest = 0;
+  for (int s = first_system; s < first_system + count; ++s)
+    if (s >= 0 && s < kSystemRecords && g.i16(GameState::system_offset(s) + kSysState) == 4)
+      latest = std::max(latest, repair_completion(g, s));
+  return latest;
+}
+
+uint32_t interceptor_ready_time(const GameState& g, int n) {
+  if (!craft_index(n)) return 0;
+  int state = interceptor_state(g, n);
+  if (state == kStateUnderRepair) return craft_repair_time(g, ic_system(n, 0), kInterceptorSystems);
+  if (state != kStateReadying) return 0;
+  int places = std::min(flight_engineers_on(g, 314 + n), 2);
+  if (places == 0) return 0;
+  return g.game_clock() + uint32_t(std::max(0, int(g.i16(ic(n) + gs::kIcReadying))) / places);
 }

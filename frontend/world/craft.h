@@ -3,6 +3,7 @@
 // teams. Operations with a text answer give nullopt on success and the
 // refusal text otherwise.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -78,6 +79,11 @@ int leave_carried_atv(GameState& g, int shuttle, int slot);
 std::string atv_state_text(const GameState& g, int atv);
 std::string drone_state_text(const GameState& g, int drone);
 
+// When a craft is ready again, as a game clock (0: not known): an
+// interceptor readying once its engineers finish, a craft under repair when
+// the last of its systems under repair is done.
+uint32_t interceptor_ready_time(const GameState& g, int n);
+uint32_t craft_repair_time(const GameState& g, int first_system, int count);
 // A system record back in new condition.
 void restore_system(GameState& g, int index);
 // A destroyed craft replaced: 0 when done, 1 when the craft is not destroyed

@@ -364,7 +364,14 @@ void assign(GameState& g, int slot, int code) {
 
 void return_to_previous(GameState& g, int slot) {
   if (slot < 0 || slot >= kCrewSlots) return;
-  assign(g, slot, g.crew[size_t(slot)].last());
+  // Popping, not pushing: a member back from a detour must not take the
+  // detour for its previous assignment next time.
+  CrewMember& m = g.crew[size_t(slot)];
+  m.history[2] = m.history[1];
+  m.history[1] = m.history[0];
+  m.history[0] = kIdle;
+  int to = destination_of(slot, m.current());
+  if (to >= 0) move_member(g, slot, to);
 }
 
 void damage_member(GameState& g, int slot, int d) {

@@ -63,6 +63,8 @@ const RuleEntry kRules[] = {
     RULE1(shuttle_free, return num(shuttle_free(g, a[0]))),
     RULE1(atv_free, return num(atv_free(g, a[0]))),
     RULE1(bay_of, return num(bay_of(g, a[0]))),
+    RULE1(interceptor_ready_time, return num(interceptor_ready_time(g, a[0]))),
+    RULE2(craft_repair_time, return num(craft_repair_time(g, a[0], a[1]))),
     RULE1(restore_system, restore_system(g, a[0]); return ok()),
     RULE2(replace_interceptor, return num(replace_interceptor(g, a[0], a[1]))),
     RULE1(replace_shuttle, return num(replace_shuttle(g, a[0]))),

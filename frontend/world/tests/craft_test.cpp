@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "frontend/world/craft.h"
+#include "frontend/world/repair.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/power.h"
 #include "frontend/world/routines.h"
@@ -487,6 +488,39 @@ TEST_F(Craft, ReplacementsAndShuttleMinute) {
   shuttle_minute(g, 2);
   EXPECT_EQ(g.system_record(117 + 24 + 1).state(), 5);
   EXPECT_EQ(g.i16(sh(2) + gs::kShState), 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Craft, ReadyTimes) {
+  g.set_u32(gs::kGameClock, 1000);
+  // Readying: the work left shared by the engineer places filled (two at most).
+  g.set_i16(ic(1) + gs::kIcState, kStateReadying);
+  g.set_i16(ic(1) + gs::kIcReadying, 91);
+  EXPECT_EQ(interceptor_ready_time(g, 1), 0u);  // nobody on it
+  const int codes[3] = {315, 315, 315};
+  for (int i = 0; i < 3; ++i) {
+    init_crew_member(g.crew[size_t(37 + i)], crew_class(37 + i));
+    g.crew[size_t(37 + i)].history[2] = int16_t(codes[i]);
+    EXPECT_EQ(interceptor_ready_time(g, 1), 1000u + uint32_t(91 / std::min(i + 1, 2))) << i + 1 << " engineers";
+  }
+  // Under repair: the latest completion among its systems under repair.
+  g.set_i16(ic(2) + gs::kIcState, kStateUnderRepair);
+  int a = kFirstInterceptorSystem + kInterceptorSystems * 2 + 3, b = a + 5;
+  for (int s : {a, b}) g.system_record(s).set_state(4);
+  g.set_i16(GameState::system_offset(a) + gs::kSysWorkLeft, 30);
+  g.set_i16(GameState::system_offset(b) + gs::kSysWorkLeft, 80);
+  EXPECT_EQ(interceptor_ready_time(g, 2), 0u);  // nobody assigned yet
+  set_engineers(g, a, 1);
+  set_engineers(g, b, 2);
+  EXPECT_EQ(interceptor_ready_time(g, 2), 1040u);
+  set_engineers(g, a, 0);
+  g.system_record(a).set_state(5);
+  EXPECT_EQ(interceptor_ready_time(g, 2), 1040u);
+  EXPECT_EQ(interceptor_ready_time(g, 0), 0u);  // available
+  EXPECT_EQ(craft_repair_time(g, kFirstInterceptorSystem + kInterceptorSystems * 2, kInterceptorSystems), 1040u);
 }
 
 }  // namespace

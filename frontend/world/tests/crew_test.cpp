@@ -241,6 +241,14 @@ TEST_F(WorldTest, AssignMovesAndKeepsHistory) {
   EXPECT_EQ(g.crew[20].current(), 12);
   return_to_previous(g, s);
   EXPECT_EQ(g.crew[20].current(), 301);
+  EXPECT_EQ(g.crew[20].last(), 347);
+  EXPECT_EQ(g.crew[20].history[0], kIdle);
+  EXPECT_EQ(g.crew[20].in, 30);
+  // A second return goes further back instead of bouncing to the detour.
+  return_to_previous(g, s);
+  EXPECT_EQ(g.crew[20].current(), 347);
+  EXPECT_EQ(g.crew[20].in, 58);
+  EXPECT_EQ(g.crew[20].last(), kIdle);
 }
 
 TEST_F(WorldTest, DamageTreatmentAndHealing) {
