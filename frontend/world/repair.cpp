@@ -221,7 +221,8 @@ bool work_minute(GameState& g, int s) {
   if (left <= 0) return true;
   --left;
   g.set_i16(off + kSysWorkLeft, left);
-  int target = g.u8(off + kSysTarget), total = g.i16(off + kSysWorkTotal);
+  // A target read from a file may exceed 100; an integrity never does.
+  int target = std::min<int>(g.u8(off + kSysTarget), 100), total = g.i16(off + kSysWorkTotal);
   if (left > 0 && target > 0 && total > 0) {
     int from = g.u8(off + kSysLastChange);
     int64_t done = std::max(0, total - left);

@@ -40,13 +40,7 @@ class Systems : public WorldTest {
     move_member(g, slot, -1);
     make_vacant(g.crew[size_t(slot)]);
   }
-  std::vector<int> new_messages(const std::function<void()>& step) {
-    size_t before = g.messages.size();
-    step();
-    std::vector<int> out;
-    for (size_t i = before; i < g.messages.size(); ++i) out.push_back(g.messages[i].number);
-    return out;
-  }
+  std::vector<int> new_messages(const std::function<void()>& step) { return messages_added(g, step); }
   GameState g;
 };
 
@@ -382,6 +376,12 @@ TEST_F(Systems, WorkMinuteSteps) {
   EXPECT_TRUE(work_minute(g, 4));
   EXPECT_EQ(g.system_record(4).integrity(), 95);
   EXPECT_EQ(g.system_record(4).state(), 1);
+  // A loaded target above 100 ends at 100.
+  g.set_u8(o + kSysTarget, 250);
+  g.set_i16(o + kSysWorkLeft, 1);
+  g.set_i16(o + kSysWorkTotal, 1);
+  EXPECT_TRUE(work_minute(g, 4));
+  EXPECT_EQ(g.system_record(4).integrity(), 100);
   // Work figures saturate.
   add_work(g, 4, 40000);
   EXPECT_EQ(left(4), 32767);

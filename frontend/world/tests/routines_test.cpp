@@ -25,13 +25,7 @@ class Routines : public WorldTest {
     for (const auto& m : g.messages) out.push_back(m.number);
     return out;
   }
-  std::vector<int> new_messages(const std::function<void()>& step) {
-    size_t before = g.messages.size();
-    step();
-    std::vector<int> out;
-    for (size_t i = before; i < g.messages.size(); ++i) out.push_back(g.messages[i].number);
-    return out;
-  }
+  std::vector<int> new_messages(const std::function<void()>& step) { return messages_added(g, step); }
   void make_alive(int slot, int code, int c) {
     init_crew_member(g.crew[size_t(slot)], crew_class(slot));
     move_member(g, slot, c);

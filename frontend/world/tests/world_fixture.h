@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "frontend/core/ini.h"
+#include "frontend/world/game_state.h"
 #include "frontend/world/tables.h"
 #include "mfs/library_format.h"
 #include "mfs/mfs.h"
@@ -127,6 +129,15 @@ inline Bytes nav_member() {
   w.cstring("");
   w.u16(0);
   return w.take();
+}
+
+// The numbers of the messages a step adds to the log.
+inline std::vector<int> messages_added(GameState& g, const std::function<void()>& step) {
+  size_t before = g.messages.size();
+  step();
+  std::vector<int> out;
+  for (size_t i = before; i < g.messages.size(); ++i) out.push_back(g.messages[i].number);
+  return out;
 }
 
 // Loads the tables afresh from a library in the working folder with these
