@@ -63,7 +63,7 @@ int planet_named(std::string_view name) {
 namespace {
 
 void toggle(GameState& g, size_t field, std::string_view name) {
-  g.set_text(field, gs::kPlaceWidth, g.text(field, gs::kPlaceWidth) == name ? std::string_view() : name);
+  g.set_text(field, gs::kPlaceWidth, g.text(field, gs::kPlaceWidth) == name ? std::string_view("") : name);
 }
 
 }  // namespace
