@@ -75,7 +75,11 @@ bool read_crew_section(base::ByteReader& r, GameState& g) {
       continue;
     }
     if (m.in < 0 || m.in >= kCompartmentCount || m.heading < -1 || m.heading >= kCompartmentCount) return false;
-    // The dead are recorded where they fell but are no longer present there.
+    // The dead are recorded where they fell but are no longer present there:
+    // in play a death (and a cloning) takes a member out of its compartment,
+    // so housing the dead here would make a loaded game differ from the
+    // saved one (somebody present and hurt where only a body lies, medics
+    // treating it).
     if (!(m.flags & kDead)) g.compartments[size_t(m.in)].occupants.push_back(slot);
   }
   return true;

@@ -62,6 +62,8 @@ void market_update(GameState& g, int location, bool demo) {
       set_market(g, i, 0, it.base_price());
       continue;
     }
+    // The supply figure counts as unsigned (see ItemRecord); the product is
+    // limited to 2..50000 either way.
     int64_t s = std::clamp<int64_t>(int64_t(it.market_supply() / 10) * (place.tech_level() + 10), 2, 50000);
     int64_t stock;
     if (s <= 32767) {

@@ -23,6 +23,6 @@ void set_ship_name(GameState& g, std::string_view name) {
   uint8_t* field = &g.rec[gs::kShipName];
   std::memset(field, 0, gs::kShipNameWidth);
   field[0] = ' ';
-  const size_t n = std::min(name.size(), gs::kShipNameWidth - 1);
+  const size_t n = std::min(name.size(), kShipNameMax);
   std::memcpy(field + 1, name.data(), n);
 }

@@ -11,6 +11,8 @@ void start_fresh_game(GameState& g, int player, bool demo);
 // Names the commander and the ship (empty names become "CMDR NONAME" and
 // "GCV-NONAME") and opens the player log with the commissioning entry.
 void commission_commander(GameState& g, std::string_view commander, std::string_view ship);
-// The ship name field: a blank, then up to 19 characters; a full field has
-// no terminator, as the player files have it.
+// The ship name field: a blank, then up to kShipNameMax characters, so the
+// field always holds a terminator (the flight program reads it as
+// zero-terminated text). The new-game dialog's field takes as many.
+inline constexpr size_t kShipNameMax = gs::kShipNameWidth - 2;
 void set_ship_name(GameState& g, std::string_view name);

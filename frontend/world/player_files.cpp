@@ -22,8 +22,6 @@ bool SavedGameRestored = false;
 
 namespace {
 
-constexpr size_t kMaxListFile = 1 << 20;
-constexpr size_t kMaxSlotFile = size_t(256) << 20;
 constexpr size_t kMaxLogFile = size_t(64) << 20;
 constexpr size_t kLogEntryMax = 255;
 constexpr std::string_view kEndOfLog = "<END OF LOG>";
@@ -81,9 +79,12 @@ std::vector<std::string> log_entries(int player) {
 }
 
 bool append_log(int player, std::string_view entries, bool create) {
+  // The folder first: a path resolved before it exists keeps the name as
+  // written ("save"), which is not the "SAVE" made here on a disk that tells
+  // case apart.
+  if (create) ensure_save_dir();
   auto path = player_path(kLogFile, player);
   if (!path) return false;
-  if (create) ensure_save_dir();
   return base::append_file(*path, as_bytes(entries), create);
 }
 
@@ -130,10 +131,10 @@ int parse_current_game(std::span<const uint8_t> cmd, std::span<const uint8_t> cm
 
 int read_current_game_files(const std::string& cmd_host, const std::string& cml_host, GameState& game,
                             std::string* err) {
-  auto cmd = base::read_file(cmd_host, kMaxListFile, err);
+  auto cmd = base::read_file(cmd_host, kMaxPlayerFile, err);
   if (!cmd) return 5;
   // Without its list file the game would have no crew or compartments.
-  auto cml = base::read_file(cml_host, kMaxListFile, err);
+  auto cml = base::read_file(cml_host, kMaxPlayerFile, err);
   if (!cml) return 5;
   return parse_current_game(*cmd, *cml, game);
 }
@@ -160,7 +161,7 @@ int load_player_game(GameState& game) {
 }
 
 bool write_current_game_files(GameState& game, const std::string& cmd_host, const std::string& cml_host,
-                              GameFilesFailure* failure) {
+                              GameFilesFailure* failure, size_t limit) {
   std::string err;
   auto failed = [&](bool lists_replaced) {
     if (failure) *failure = {err.empty() ? std::string("write error") : err, lists_replaced};
@@ -169,6 +170,12 @@ bool write_current_game_files(GameState& game, const std::string& cmd_host, cons
   game.clear_pointer_fields();
   std::vector<uint8_t> cml = current_game_list_bytes(game);
   std::vector<uint8_t> cmd = current_game_record_bytes(game);
+  // The readers refuse what is over the bound: such a save would report
+  // success and leave a game that never loads.
+  if (cml.size() > limit || cmd.size() > limit) {
+    err = "the game is too large to save";
+    return failed(false);
+  }
   base::AtomicFile list_file, record_file;
   if (!list_file.open(cml_host, &err) || !list_file.write(cml)) return failed(false);
   if (!record_file.open(cmd_host, &err) || !record_file.write(cmd)) return failed(false);
@@ -213,11 +220,12 @@ void save_slot(GameState& game, int player, int slot, std::string_view name) {
   for (const std::string& e : log_entries(player)) w.cstring(e);
   w.cstring(kEndOfLog);
   if (auto flight_path = player_path(kFlightFile, player)) {
-    if (auto flight = base::read_file(*flight_path, kMaxSlotFile)) w.bytes(*flight);
+    if (auto flight = base::read_file(*flight_path, kMaxPlayerFile)) w.bytes(*flight);
   }
   ensure_save_dir();
   auto path = player_path(kSlotFile, player, slot);
-  if (!path || !base::write_file_atomic(*path, w.data())) log_internal_error("Error saving profile");
+  if (!path || w.size() > kMaxPlayerFile || !base::write_file_atomic(*path, w.data()))
+    log_internal_error("Error saving profile");
 
   Profile prof = read_profile(player, true);
   if (slot >= 0 && slot < kSlotCount) prof.names[size_t(slot)] = trim_slot_name(name);
@@ -255,7 +263,7 @@ int parse_slot(std::span<const uint8_t> bytes, GameState& game, std::vector<std:
 bool restore_slot(GameState& game, int player, int slot, bool stop_on_bad_mark) {
   auto path = player_path(kSlotFile, player, slot);
   if (!path) return false;
-  auto bytes = base::read_file(*path, kMaxSlotFile);
+  auto bytes = base::read_file(*path, kMaxPlayerFile);
   if (!bytes) return false;
   GameState restored;
   std::vector<std::string> log;

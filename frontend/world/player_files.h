@@ -16,6 +16,11 @@ class GameState;
 inline constexpr int kNoPlayer = 99;
 inline constexpr int kSlotCount = 10;
 inline constexpr size_t kSlotNameMax = 26;
+// The largest player file the writers write and the readers read: the
+// current game's two files and a save slot alike. A game over it (far beyond
+// anything play makes) is refused at save time, so nothing saved is ever
+// unloadable.
+inline constexpr size_t kMaxPlayerFile = size_t(256) << 20;
 
 // Set when restore_slot brought back a saved game (settings word 15 becomes
 // 8192 when the player selection ends).
@@ -39,7 +44,8 @@ struct GameFilesFailure {
   bool lists_replaced = false;  // the new ".CML" went in, the ".CMD" did not
 };
 // Writes ".CML" then ".CMD" through temporary files and renames them in that
-// order; false (old files kept) when anything fails. Player 99: nothing, true.
+// order; false (old files kept) when anything fails or a file would be over
+// kMaxPlayerFile. Player 99: nothing, true.
 bool save_current_game(GameState& game, int player, GameFilesFailure* failure = nullptr);
 // True when the player has a ".CMD" in the save folder.
 bool current_game_saved(int player);
@@ -56,14 +62,16 @@ int parse_current_game(std::span<const uint8_t> cmd, std::span<const uint8_t> cm
 // The same pair read from and written to host paths of the caller's choice
 // (tools). Reading: 0 ok, 5 a file cannot be read, else as parse_current_game;
 // game is changed only on success. Writing: ".CML" then ".CMD" through
-// temporary files; false (and err) keeps both old files.
+// temporary files; false (and err) keeps both old files, also when a file
+// would be over limit bytes (kMaxPlayerFile; tests pass a smaller one).
 int read_current_game_files(const std::string& cmd_host, const std::string& cml_host, GameState& game,
                             std::string* err = nullptr);
 bool write_current_game_files(GameState& game, const std::string& cmd_host, const std::string& cml_host,
-                              GameFilesFailure* failure = nullptr);
+                              GameFilesFailure* failure = nullptr, size_t limit = kMaxPlayerFile);
 
 // A save slot of the player: the game, the log and the flight data. A slot
-// that cannot be written goes through the error log ("Error saving profile").
+// that cannot be written, or would be over kMaxPlayerFile, goes through the
+// error log ("Error saving profile").
 void save_slot(GameState& game, int player, int slot, std::string_view name);
 // Reads slot s into a fresh game and swaps it in only when the whole slot
 // reads; restores the player's log and flight data. False when the slot is

@@ -61,6 +61,8 @@ struct ItemRecord {
   std::string_view system() const;
   uint16_t displacement() const;
   uint16_t new_game_quantity() const;
+  // The supply figure is read unsigned (0..65535): it is an amount, and
+  // a negative one would only be cut to the restock rule's lower limit.
   uint16_t market_supply() const;
 };
 struct WeaponRecord {

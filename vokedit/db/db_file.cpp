@@ -68,7 +68,9 @@ struct Loader {
       g->name = sub.name;
       g->parent = &dst;
       body(sub, *g);
-      // While merging the included body was divided with the rest already.
+      // While merging the included body was divided with the rest already:
+      // dividing its points again would shrink an include by 32 x 32 in a
+      // merged file while the same include loaded directly shrinks by 32.
       if (sub.include_loaded && divide_includes) divide(*g);
       dst.subgroups.push_back(std::move(g));
     }

@@ -135,7 +135,11 @@ bool group_rename(Database& db, Group& g, std::string_view new_name) {
   }
   guard_alloc("group_rename", [&] {
     // Every use path that passes through g gets the new name in that one
-    // component; the rest of the path stays as it was.
+    // component; the rest of the path stays as it was. Writing the bare new
+    // name instead would break every path of several components: an
+    // instance in the root showing "A/B" would then look for the renamed B
+    // beside A and find nothing. Instances inside g's own subtree are
+    // repaired too, since their paths may climb out through g.
     for_each_group(tree_root(g), [&](Group& holder) {
       for (auto& s : holder.structures) {
         if (!s->is_instance()) continue;
@@ -212,6 +216,11 @@ void group_optimise(Database& db, Group& g) {
   // Every group below g starts marked; a group is kept when an instance in a
   // kept group shows it or anything below it. Repeated until nothing changes,
   // so paths of several components and instances in kept subgroups count.
+  // Judging each level only by its own instances, resolved from that level,
+  // would delete groups that a deeper path or an instance elsewhere in the
+  // tree still shows, and could delete the working group from under the
+  // editor; so the whole tree is looked at and the working group with its
+  // parents is always kept.
   for (auto& c : g.subgroups) for_each_group(*c, [](Group& x) { x.flags |= kUnreferenced; });
   for (Group* w = db.working; w; w = w->parent) w->flags &= uint8_t(~kUnreferenced);
   Group& root = tree_root(g);

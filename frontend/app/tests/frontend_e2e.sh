@@ -85,8 +85,9 @@ expect_shown "<AVAILABLE>"
 hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 zeros() { local n=$1 out=""; while [ "$n" -gt 0 ]; do out="$out 00"; n=$((n - 1)); done; printf '%s' "$out"; }
 [ "$("$gamefile" "$save/PLAYER0.CMD" 0 20)" = "$(hex 'ADA VANCE')$(zeros 11)" ] || fail "commander bytes"
-# The ship name: a blank, then the 19 characters that fill the field without a terminator.
-[ "$("$gamefile" "$save/PLAYER0.CMD" 24276 20)" = "$(hex ' NORTHERN LIGHTS 199')" ] || fail "ship name bytes"
+# The ship name: a blank, then the first 18 of the 19 characters typed (the dialog's field
+# takes 18), then the terminator that the field always keeps.
+[ "$("$gamefile" "$save/PLAYER0.CMD" 24276 20)" = "$(hex ' NORTHERN LIGHTS 19')$(zeros 1)" ] || fail "ship name bytes"
 [ "$(game_field 0 player)" = 0 ] || fail "player number $(game_field 0 player)"
 [ "$(setup_word 13)" = 0 ] || fail "settings word 13 is $(setup_word 13)"
 # The launch from the station hands kind 1 to the flight program.

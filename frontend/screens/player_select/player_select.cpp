@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/toolkit/event_loop.h"
+#include "frontend/world/new_player.h"
 #include "frontend/screens/player_select/player_select_rules.h"
 #include "frontend/screens/player_select/player_select_view.h"
 #include "platform/fgemu.h"
@@ -83,7 +84,8 @@ bool ask_names(std::string& commander, std::string& ship) {
   char commander_buffer[14] = "", ship_buffer[20] = "";
   platform::fg_usecolour(kSlotTextColour);
   platform::SelectFont(g_pictures.font);
-  HotSpot* s = AddTextField(kDialogLayer, d.top + 61, d.left + 100, ship_buffer, "XXXXXXXXXXXXXXXXXXX", 0, field_accepts);
+  static const std::string ship_template(kShipNameMax, 'X');
+  HotSpot* s = AddTextField(kDialogLayer, d.top + 61, d.left + 100, ship_buffer, ship_template.c_str(), 0, field_accepts);
   if (s) s->flags |= kResultEndsLoop;
   s = AddTextField(kDialogLayer, d.top + 43, d.left + 100, commander_buffer, "XXXXXXXXXXXXX", 0, field_accepts);
   if (s) s->flags |= kResultEndsLoop;

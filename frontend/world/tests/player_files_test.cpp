@@ -9,10 +9,13 @@
 #include "base/paths.h"
 #include "frontend/core/app_state.h"
 #include "frontend/core/settings.h"
+#include "frontend/world/compartments.h"
+#include "frontend/world/crew.h"
 #include "frontend/world/current_game.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/list_file.h"
 #include "frontend/world/player_files.h"
+#include "frontend/world/routines.h"
 #include "frontend/world/stored_form.h"
 #include "frontend/world/tests/world_fixture.h"
 
@@ -446,6 +449,82 @@ TEST_F(PlayerFiles, DeletePlayerRemovesOnlyItsFiles) {
   put("player4.dir/inner", Bytes{1});
   EXPECT_EQ(delete_player(4), 1);
   EXPECT_FALSE(exists("player4.log"));
+}
+
+TEST_F(PlayerFiles, AGameOfManyMessagesLoadsBackOrIsRefusedWhole) {
+  // 5,000 messages of 220 characters: a list file over a megabyte.
+  for (int i = 0; i < 5000; ++i) {
+    MessageEntry m;
+    m.number = int16_t(i % 900);
+    m.kind = uint8_t(i % 7);
+    m.body = std::string(220, char('A' + i % 26));
+    g.messages.push_back(std::move(m));
+  }
+  ASSERT_TRUE(save_current_game(g, 0));
+  ASSERT_GT(file("PLAYER0.CML").size(), size_t(1) << 20);
+  GameState back;
+  ASSERT_EQ(load_current_game(back, 0), 0);
+  ASSERT_EQ(back.messages.size(), g.messages.size());
+  for (size_t i = 0; i < g.messages.size(); ++i) {
+    const MessageEntry& a = g.messages[i];
+    const MessageEntry& b = back.messages[back.messages.size() - 1 - i];  // the reading reverses the log
+    ASSERT_TRUE(a.number == b.number && a.kind == b.kind && a.body == b.body && a.heading == b.heading) << i;
+  }
+  // A game whose list file would be over the bound is refused before
+  // anything is written: the last save stays whole and loadable.
+  Bytes cmd = file("PLAYER0.CMD"), cml = file("PLAYER0.CML");
+  GameState bigger = g;
+  bigger.set_text(gs::kCommanderName, 20, "CMDR BIGGER");
+  add_message(bigger, 1, 5);
+  const std::string cmd_host = save_dir() + "PLAYER0.CMD", cml_host = save_dir() + "PLAYER0.CML";
+  GameFilesFailure why;
+  EXPECT_FALSE(write_current_game_files(bigger, cmd_host, cml_host, &why, cml.size()));
+  EXPECT_EQ(why.reason, "the game is too large to save");
+  EXPECT_FALSE(why.lists_replaced);
+  EXPECT_EQ(file("PLAYER0.CMD"), cmd);
+  EXPECT_EQ(file("PLAYER0.CML"), cml);
+  for (const std::string& n : base::list_dir(save_dir())) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+  ASSERT_EQ(load_current_game(back, 0), 0);
+  EXPECT_EQ(back.commander_name(), "CMDR TEST");
+  EXPECT_TRUE(write_current_game_files(bigger, cmd_host, cml_host, nullptr, cml.size() + 1000));
+}
+
+TEST_F(PlayerFiles, TheFirstLogEntriesOfAHomeWithoutASaveFolder) {
+  // The folder made on first use is "SAVE"; the log must land in it even
+  // where names are told apart by case.
+  std::system(("rm -rf " + save_dir()).c_str());
+  g.set_i16(gs::kPlayerNumber, 2);
+  log_event(g, "DIREVO HQ", "KOLVARAN COMMISSIONED");
+  auto log = base::read_file(*HomePath + "/SAVE/player2.log", 1 << 16);
+  ASSERT_TRUE(log);
+  using namespace std::string_literals;
+  EXPECT_EQ(std::string(log->begin(), log->end()),
+            "[04/04/3000]\0 \0    17:00 - DIREVO HQ\0    KOLVARAN COMMISSIONED\0 \0"s);
+}
+
+TEST_F(PlayerFiles, TheDeadAreNobodysOccupantsBeforeAndAfterLoading) {
+  // Slot 20 dies where it stands; slot 21 dies and is being cloned. Both keep
+  // their compartment numbers in the list file, but in play the dead are
+  // nobody's occupants, so a load must not bring them back: the compartments
+  // would then show somebody present and hurt (512, 1024) only after a load.
+  const int fallen = 20, cloned = 21;
+  const int fell_in = g.crew[fallen].in;
+  ASSERT_GE(fell_in, 0);
+  damage_member(g, fallen, 200);
+  damage_member(g, cloned, 200);
+  start_cloning(g, cloned);
+  ASSERT_TRUE(save_current_game(g, 0));
+  GameState back;
+  ASSERT_EQ(load_current_game(back, 0), 0);
+  EXPECT_EQ(back.crew[fallen].in, fell_in);
+  for (int c = 0; c < kCompartmentCount; ++c) {
+    auto before = g.compartments[size_t(c)].occupants, after = back.compartments[size_t(c)].occupants;
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << c;
+    EXPECT_EQ(compartment_status(back, c), compartment_status(g, c)) << c;
+    for (int slot : after) EXPECT_FALSE(back.crew[size_t(slot)].flags & kDead) << c << " " << slot;
+  }
 }
 
 TEST_F(PlayerFiles, PlayerGameAtStartUp) {

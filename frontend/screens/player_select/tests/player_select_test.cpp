@@ -249,32 +249,42 @@ TEST_F(Selection, NewGameOnlyInAFreeSlot) {
   EXPECT_FALSE(start_new_game(r, "X", "Y"));
 }
 
-TEST_F(Selection, ShipNameFillsItsFieldWithoutTerminator) {
+TEST_F(Selection, ShipNameKeepsATerminatorInItsField) {
   GameState& g = CreateCurrentGame();
   new_game(g, 0);
   g.set_text(gs::kShipModel, gs::kShipModelWidth, "MK2");
-  const std::string name19 = "ABCDEFGHIJKLMNOPQRS";
-  set_ship_name(g, name19);
-  EXPECT_EQ(ship_field(), " " + name19);
-  EXPECT_EQ(g.ship_name(), " " + name19);  // bounded by the field
-  EXPECT_EQ(g.ship_model(), "MK2");
-  set_ship_name(g, name19 + "TUV");  // longer: cut at the field
-  EXPECT_EQ(g.ship_name(), " " + name19);
-  EXPECT_EQ(g.ship_model(), "MK2");
+  // A blank and at most 18 characters, so that a reader of zero-terminated
+  // text stops inside the field.
+  const std::string name18 = "ABCDEFGHIJKLMNOPQR";
+  for (const std::string& given : {name18, name18 + "S", name18 + "STUV"}) {
+    set_ship_name(g, given);
+    EXPECT_EQ(ship_field(), " " + name18 + std::string(1, '\0')) << given;
+    EXPECT_EQ(g.ship_name(), " " + name18);
+    EXPECT_EQ(g.ship_model(), "MK2");
+  }
   set_ship_name(g, "KV");
   EXPECT_EQ(ship_field(), std::string(" KV") + std::string(17, '\0'));
+  // A field filled to its end by a file from elsewhere shows whole.
+  std::memcpy(&g.rec[gs::kShipName], " NOPQRSTUVWXYZ123456", 20);
+  EXPECT_EQ(g.ship_name(), " NOPQRSTUVWXYZ123456");
+  EXPECT_EQ(g.ship_model(), "MK2");
+  ASSERT_TRUE(save_current_game(g, 3));
+  GameState back;
+  ASSERT_EQ(load_current_game(back, 3), 0);
+  EXPECT_EQ(back.ship_name(), " NOPQRSTUVWXYZ123456");
 }
 
 TEST_F(Selection, NewGameWithLongestNamesStoresThemWhole) {
   SetupSettings[kSetupPlayer] = kNoPlayer;
   SelectionState s = enter(1);
   ASSERT_EQ(select_player(s, 6), kResultNewGame);
-  ASSERT_TRUE(start_new_game(s, "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ123456"));
+  ASSERT_TRUE(start_new_game(s, "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ12345"));
   ASSERT_TRUE(save_current_game(*Game, 6));
   GameState back;
   ASSERT_EQ(load_current_game(back, 6), 0);
   EXPECT_EQ(back.commander_name(), "ABCDEFGHIJKLM");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&back.rec[gs::kShipName]), 20), " NOPQRSTUVWXYZ123456");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&back.rec[gs::kShipName]), 20),
+            std::string(" NOPQRSTUVWXYZ12345") + std::string(1, '\0'));
   EXPECT_EQ(back.ship_model(), "MK2");
 }
 
