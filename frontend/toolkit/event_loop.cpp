@@ -28,6 +28,8 @@ int g_latch = 0;
 bool g_menu_locked = false;
 bool g_close = false;
 void (*g_logo_frame)() = nullptr;
+// The logo stands where the screen menu unrolls: it waits while the menu is open.
+bool g_menu_open = false;
 // Keystrokes the loop took while no field had the focus, for ReadInputCode.
 std::deque<int> g_keys;
 // The spot held down, its call count and the tick of its last call.
@@ -72,6 +74,10 @@ int run_screen_menu() {
   if (strip.empty()) return 0;
   const int* codes = nullptr;
   const int items = ScreenMenuItems(kind, &codes);
+  struct MenuOpen {
+    MenuOpen() { g_menu_open = true; }
+    ~MenuOpen() { g_menu_open = false; }
+  } menu_open;
   Picture saved;
   GrabPicture(saved, 0, kMenuLeft, strip.rows, strip.columns);
   int shown = 0, result = 0, x = 0, y = 0, b = 0;
@@ -193,7 +199,7 @@ void FlushKeystrokes() {
 void SetLogoFrameHook(void (*hook)()) { g_logo_frame = hook; }
 
 void IdleFunction() {
-  if (g_logo_frame) g_logo_frame();
+  if (g_logo_frame && !g_menu_open) g_logo_frame();
   for (int i = 0; i < kSharedCycles; ++i) StepColourCycle(SharedCycles()[i]);
   StepColourCycle(ScreenCycle());
   ExpireTip();
@@ -220,6 +226,7 @@ uint32_t LastCallTick() { return g_last_call; }
 
 void ResetEventLoop() {
   g_latch = 0;
+  g_menu_open = false;
   g_menu_locked = false;
   g_close = false;
   g_keys.clear();

@@ -1,5 +1,6 @@
 #include "frontend/toolkit/hotspots.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -89,7 +90,10 @@ HotSpot* AddTextField(int layer, int y, int x, char* buffer, const char* templ, 
   while (KeyStrokePoll() != 0) {
   }
   const int width = TextWidth(buffer);
-  HotSpot* s = AddHotSpot(layer, y, x, y + 14, x + width, id, callback);
+  // The spot covers the whole field as its template allows, so that an empty
+  // field can still be clicked.
+  const int spot_width = std::max(width, TextWidth(templ));
+  HotSpot* s = AddHotSpot(layer, y, x, y + 14, x + spot_width, id, callback);
   if (!s) return nullptr;
   TextField* f = new TextField;
   f->buffer = buffer;

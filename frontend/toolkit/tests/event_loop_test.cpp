@@ -6,6 +6,7 @@
 #include "frontend/toolkit/location.h"
 #include "frontend/toolkit/shared.h"
 #include "frontend/toolkit/tests/toolkit_fixture.h"
+#include "frontend/toolkit/text.h"
 #include "frontend/world/game_state.h"
 
 namespace toolkit_test {
@@ -104,6 +105,25 @@ TEST_F(Loop, EditFieldsFollowTheirTemplatesAndHandTheFocusOn) {
   EXPECT_EQ(g_field_calls[1], 0);  // Enter in b only moved the focus
 }
 
+// An empty field is as wide as its template: a click anywhere in it takes
+// the focus back after Enter moved it on.
+TEST_F(Loop, ClickInAnEmptyFieldMovesTheCaretThere) {
+  g_field_calls[0] = g_field_calls[1] = 0;
+  char a[8] = "", b[8] = "";
+  HotSpot* fa = AddTextField(1, 100, 50, a, "999", 1, field_a);
+  HotSpot* fb = AddTextField(1, 130, 50, b, "XXXXXX", 2, field_b);
+  fa->flags |= kResultEndsLoop;
+  EXPECT_GE(fb->right, 50 + TextWidth("XXXXXX"));
+  // Enter in the empty first field moves on; the click brings the caret back.
+  script("key Enter\nwait 50\nmove 80 135\npress left\nwait 50\nrelease left\nwait 50\ntype ok\nkey Enter\n"
+         "wait 50\ntype 42\nkey Enter\n");
+  EXPECT_EQ(FocusedField(), fb->field);
+  EXPECT_EQ(RunScreenLoop(0), 5);
+  drain();
+  EXPECT_STREQ(b, "ok");
+  EXPECT_STREQ(a, "42");
+}
+
 TEST_F(Loop, EscEmptiesTheField) {
   char a[8] = "12";
   HotSpot* f = AddTextField(1, 100, 50, a, "999", 1, field_a);
@@ -174,6 +194,29 @@ TEST_F(Menu, ItemClickGivesItsScreenCode) {
   game_.set_text(gs::kLocationName, gs::kLocationNameWidth, "");
   EXPECT_EQ(choose(6 * kMenuItemHeight + 5), 17);
   EXPECT_EQ(choose(4 * kMenuItemHeight + 5), 77);
+}
+
+// The logo shares the menu's corner: it waits while the menu is open, and the
+// menu puts the corner back as it was when it closes.
+int g_logo_frames = 0;
+int g_logo_over_menu = 0;
+void logo_frame() {
+  ++g_logo_frames;
+  const int under = platform::fg_readpixel(600, 5);
+  if (under >= 40 && under < 60) ++g_logo_over_menu;  // a strip's colour
+  platform::fg_usecolour(99);
+  platform::fg_fillrect(560, 639, 3, 40);
+}
+
+TEST_F(Menu, LogoWaitsWhileTheMenuIsOpen) {
+  g_logo_frames = g_logo_over_menu = 0;
+  SetLogoFrameHook(logo_frame);
+  AddHotSpot(1, 290, 290, 310, 310, 77, nullptr);
+  EXPECT_EQ(choose(2 * kMenuItemHeight + 5), 9);
+  SetLogoFrameHook(nullptr);
+  EXPECT_GT(g_logo_frames, 0);
+  EXPECT_EQ(g_logo_over_menu, 0);
+  EXPECT_EQ(platform::fg_readpixel(600, 5), 99);  // the corner as it was before the menu
 }
 
 TEST_F(Menu, LockedMenuStaysClosed) {
