@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <forward_list>
 #include <memory>
 #include <new>
@@ -41,6 +42,9 @@ struct Reader {
   int loose_fd = -1;
   uint32_t loose_size = 0;
   bool stopping = false;
+  // Libraries that could not be opened, each with where it was looked for:
+  // a lookup through handle 0 names them instead of a bare bad id.
+  std::vector<std::string> failed_opens;
 };
 
 Reader& reader() {
@@ -63,6 +67,19 @@ int open_read(const std::string& path) {
   auto host = base::host_path(path);
   if (!host) return -1;
   return ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// "NAME (looked for as /abs/path: reason)" for a library that did not open.
+std::string open_failure(const char* name, int error) {
+  if (!name) return "(no name)";
+  auto host = base::host_path(name);
+  if (!host) return base::strprintf("%s (its drive is not mapped)", name);
+  std::string where = *host;
+  if (where.empty() || where[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) where = std::string(cwd) + "/" + where;
+  }
+  return base::strprintf("%s (looked for as %s: %s)", name, where.c_str(), std::strerror(error));
 }
 
 // Reads exactly n bytes at offset; false on error or end of file.
@@ -210,18 +227,33 @@ int Mfs_OpenLibrary(const char* name) {
   for (size_t s = 0; s < r.slots.size(); ++s) {
     if (r.slots[s]) continue;
     auto lib = std::make_unique<Library>();
-    if (!name || !Load_Library(*lib, name)) return 0;
+    if (!name || !Load_Library(*lib, name)) {
+      r.failed_opens.push_back(open_failure(name, errno));
+      return 0;
+    }
     r.slots[s] = std::move(lib);
     return int(s + 1);
   }
+  if (name) r.failed_opens.push_back(base::strprintf("%s (not opened: %d libraries are open)", name, kMfsMaxLibraries));
   return 0;
 }
 
 MfsEntry* MfsFindEntry(int thread, const char* name) {
   Reader& r = reader();
-  Library* lib = library(thread);
-  if (!lib) mfs_fatal("Bad thread id in MfsFindEntry(%d, \"%s\")", thread, name ? name : "");
   if (!name) name = "";
+  if (thread < 1 || thread > kMfsMaxLibraries) {
+    // Handle 0 is what a failed open gave: say which library is missing.
+    if (thread == 0 && r.failed_opens.size() == 1)
+      mfs_fatal("Cannot read \"%s\": the library %s could not be opened", name, r.failed_opens[0].c_str());
+    if (thread == 0 && !r.failed_opens.empty()) {
+      std::string all;
+      for (const std::string& f : r.failed_opens) all += (all.empty() ? "" : ", ") + f;
+      mfs_fatal("Cannot read \"%s\": its library could not be opened; not opened: %s", name, all.c_str());
+    }
+    mfs_fatal("Bad thread id in MfsFindEntry(%d, \"%s\")", thread, name);
+  }
+  Library* lib = library(thread);
+  if (!lib) return nullptr;  // a slot with no library holds nothing
   int i = Find_Library_Record(*lib, name);
   if (i == -1) {
     if (r.loose_fd < 0) return nullptr;
@@ -274,6 +306,7 @@ void Mfs_Reset() {
       s.reset();
     }
   r.loose_only.clear();
+  r.failed_opens.clear();
   r.loose_count = 0;
   r.hook = nullptr;
   r.cache.reset();

@@ -75,6 +75,7 @@ int frontend_main(int, char**) {
   v_InitVideo(0);
   start_menu();
   if (read_ini() != 0) ExitProgram(0);
+  check_home_folder();
   load_settings();
   Mfs_SetCache(256);
   LibraryHandles[0] = Mfs_OpenLibrary("ORRLIB1A.RES");
@@ -107,6 +108,7 @@ int frontend_main(int, char**) {
   base::rng().seed(uint32_t(base::wall_time()));
   fg_setmode(25);
   file_init();
+  use_local_files_in_libraries();
   sound_start();
   install_hooks();
 
@@ -121,12 +123,10 @@ int frontend_main(int, char**) {
     log_error("At shutdown the settings file SETUP.CFG could not be replaced; the previous one was kept");
   }
   if (Game) {
-    // No screen runs any more: the console and the log carry the failure.
-    if (!SaveCurrentPlayerGame()) {
-      const std::string text = base::strprintf("The game of player %d could not be saved; its previous save was kept.",
-                                               SetupSettings[kSetupPlayer]);
-      ConsolePrintf("%s\n", text.c_str());
-      log_error(text);
+    // A game that cannot be kept is an internal error: the box, the log, code 1.
+    if (std::string failure; !SaveCurrentPlayerGame(&failure)) {
+      ConsolePrintf("%s\n", failure.c_str());
+      log_internal_error(failure);
     }
     DiscardCurrentGame();
   }

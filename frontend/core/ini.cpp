@@ -1,9 +1,12 @@
 #include "frontend/core/ini.h"
 
+#include <unistd.h>
+
 #include "base/files.h"
 #include "base/paths.h"
 #include "frontend/core/error_log.h"
 #include "frontend/core/text_lines.h"
+#include "platform/iowin32.h"
 
 std::optional<std::string> HomePath;
 std::optional<std::string> CdromDrive;
@@ -46,6 +49,21 @@ int read_ini() {
   if (!CdromDrive) log_internal_error("Invalid cdrom= entry in ORRENDAL.INI");
   if (!HomePath) log_internal_error("Invalid home= entry in ORRENDAL.INI");
   return 0;
+}
+
+void check_home_folder() {
+  if (!HomePath) return;
+  auto host = base::host_path(*HomePath);
+  if (host && base::dir_exists(*host)) return;
+  std::string where = " (its drive is not mapped)";
+  if (host) {
+    char cwd[4096];
+    const bool relative = host->empty() || (*host)[0] != '/';
+    where = " (looked for as " + (relative && ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "") + *host + ")";
+  }
+  platform::ConsolePrintf("Cannot access the home folder '%s' named by home= in ORRENDAL.INI%s\n", HomePath->c_str(),
+                          where.c_str());
+  platform::ExitProgram(1);
 }
 
 void free_ini_paths() {

@@ -23,4 +23,7 @@ OrrendalIniKeys parse_orrendal_ini(std::string_view text);
 // Reads "ORRENDAL.INI" from the working directory; every failure goes through
 // log_internal_error and does not return. 0 on success.
 int read_ini();
+// Stops the program (code 1, naming the folder on the console) when HomePath
+// is not an existing folder: every player's files would look deleted.
+void check_home_folder();
 void free_ini_paths();

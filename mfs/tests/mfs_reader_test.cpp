@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/paths.h"
 #include "mfs/library_format.h"
 #include "mfs/mfs.h"
 
@@ -211,10 +212,11 @@ TEST_F(MfsReader, SeventeenthOpenReturnsZero) {
 
 TEST_F(MfsReader, FatalPaths) {
   int t = open_lib(mfs::Layout::Short, {{"a", bytes_of("a")}});
-  EXPECT_EQ(Mfs_OpenLibrary(dir.file("missing.res").c_str()), 0) << "a missing library is not fatal";
   EXPECT_MFS_FATAL(MfsFindEntry(0, "a"), "Bad thread id in MfsFindEntry\\(0, \"a\"\\)");
   EXPECT_MFS_FATAL(MfsFindEntry(17, "a"), "Bad thread id in MfsFindEntry\\(17, \"a\"\\)");
-  EXPECT_MFS_FATAL(MfsFindEntry(5, "a"), "Bad thread id");
+  EXPECT_MFS_FATAL(MfsFindEntry(-1, "a"), "Bad thread id in MfsFindEntry\\(-1, \"a\"\\)");
+  EXPECT_EQ(MfsFindEntry(5, "a"), nullptr) << "a slot that was never opened finds nothing";
+  EXPECT_EQ(MfsFindEntry(kMfsMaxLibraries, "a"), nullptr);
   MfsEntry* e = MfsFindEntry(t, "a");
   EXPECT_MFS_FATAL((Mfs_Shutdown(), DerefLink(t, e)), "DerefLink without any cache memory!");
 
@@ -222,6 +224,26 @@ TEST_F(MfsReader, FatalPaths) {
   EXPECT_MFS_FATAL(Mfs_OpenLibrary(dir.file("short.res").c_str()), "Error reading header for library .*short.res.");
   ASSERT_TRUE(base::write_file_atomic(dir.file("nodir.res"), std::string_view("\2\0\6\0\0\0abc", 9)));
   EXPECT_MFS_FATAL(Mfs_OpenLibrary(dir.file("nodir.res").c_str()), "Error reading header records from library");
+}
+
+// A library that could not be opened fails silently at the open; the first
+// lookup through its handle (0) names it and where it was looked for.
+TEST_F(MfsReader, LookupThroughAFailedOpenNamesTheLibrary) {
+  int t = open_lib(mfs::Layout::Short, {{"a", bytes_of("a")}});
+  ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+  EXPECT_EQ(Mfs_OpenLibrary("ORRLIB1A.RES"), 0) << "a missing library is not fatal at the open";
+  EXPECT_NE(MfsFindEntry(t, "a"), nullptr) << "the open libraries still work";
+  EXPECT_MFS_FATAL(MfsFindEntry(0, "weapons.idx"),
+                   "Cannot read \"weapons.idx\": the library ORRLIB1A.RES \\(looked for as " + dir.path +
+                       "/ORRLIB1A.RES: No such file or directory\\) could not be opened");
+
+  base::clear_drive_dirs();
+  ::unsetenv("ORR_DRIVE_Q");
+  EXPECT_EQ(Mfs_OpenLibrary("Q:\\ORRLIB6.RES"), 0);
+  EXPECT_MFS_FATAL(MfsFindEntry(0, "x.pcx"),
+                   "Cannot read \"x.pcx\": its library could not be opened; not opened: ORRLIB1A.RES \\(looked for "
+                   "as .*\\), Q:.ORRLIB6.RES \\(its drive is not mapped\\)");
+  ASSERT_EQ(::chdir("/"), 0);
 }
 
 TEST_F(MfsReader, AnnouncesEachLibraryOnTheConsole) {
