@@ -39,9 +39,17 @@ set_home "$work/home"
   click 100 90
   printf 'type KIM\nwait 300\nkey Enter\ntype SHIP\nwait 300\n'
   click 280 250
-  echo "key Esc"
-  echo "wait 300"
-  echo "key Esc"
+  # MISCON: the list's second row, ACCEPT; then ROSTER, EXIT, and the docking bay's launch.
+  echo "wait 1500"
+  click 100 103
+  echo "wait 500"
+  click 84 452
+  echo "wait 1000"
+  menu_exit
+  echo "wait 1500"
+  echo "move 160 200"
+  echo "wait 400"
+  click 160 200
 } | e2e_run 0
 expect_shown "<AVAILABLE>"  # every player slot is free
 [ "$("$gamefile" "$work/home/SAVE/PLAYER0.CMD" | sed -n 's/^commander_name=//p')" = KIM ] ||
