@@ -1,7 +1,6 @@
 // gamefile over a copy of the demo data's current game: what it prints, what
 // it writes back (read again through the game's reader) and what it refuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,13 +12,11 @@
 #include "base/files.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/player_files.h"
+#include "tools/tool_run.h"
 
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;
-};
+using tool_test::ToolRun;
 
 class Gamefile : public ::testing::Test {
  protected:
@@ -36,16 +33,7 @@ class Gamefile : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
 
-  ToolRun run(const std::string& args) {
-    std::string line = std::string(GAMEFILE_BIN) + " " + cmd + " " + args + " 2>&1";
-    ToolRun r{-1, ""};
-    FILE* p = ::popen(line.c_str(), "r");
-    char buf[4096];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-  }
+  ToolRun run(const std::string& args) { return tool_test::run_tool(std::string(GAMEFILE_BIN) + " " + cmd + " " + args); }
   GameState load() {
     GameState g;
     EXPECT_EQ(read_current_game_files(cmd, cml, g), 0);
@@ -159,12 +147,8 @@ TEST_F(Gamefile, CrewFieldsAreSetAndMovedThroughTheOccupantLists) {
 }
 
 TEST_F(Gamefile, MissingOrDamagedFilesAreReported) {
-  ToolRun r{};
-  std::string line = std::string(GAMEFILE_BIN) + " " + dir + "/PLAYER7.CMD crew 2>&1";
-  FILE* p = ::popen(line.c_str(), "r");
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  EXPECT_EQ(WEXITSTATUS(::pclose(p)), 1);
+  ToolRun r = tool_test::run_tool(std::string(GAMEFILE_BIN) + " " + dir + "/PLAYER7.CMD crew");
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("PLAYER7.CMD"), std::string::npos) << r.out;
 
   auto d = base::read_file(cmd, 1 << 20);

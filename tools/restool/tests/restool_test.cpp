@@ -11,24 +11,13 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "mfs/library_format.h"
+#include "tools/tool_run.h"
 
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;
-};
+using tool_test::ToolRun;
 
-ToolRun run(const std::string& args) {
-  std::string cmd = std::string(RESTOOL_BIN) + " " + args + " 2>&1";
-  ToolRun r{-1, ""};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  int st = ::pclose(p);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+ToolRun run(const std::string& args) { return tool_test::run_tool(std::string(RESTOOL_BIN) + " " + args); }
 
 std::string slurp(const std::string& p) {
   auto d = base::read_file(p, 1 << 20);
