@@ -36,7 +36,7 @@ is_example() {
   return 1
 }
 excluded() {
-  grep -qE '^(bash scripts/|cmake |ninja |bash tools/mkfont/)|build/bench/' "$1"
+  grep -qE '^(bash scripts/|bash bench/|cmake |ninja |bash tools/mkfont/)|build/bench/' "$1"
 }
 
 ran=0
