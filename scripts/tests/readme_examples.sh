@@ -3,7 +3,8 @@
 # cannot drift from the programs. An example is an indented code block whose
 # first command runs a program (a path with a slash, or printf, cp, cd, echo,
 # mkdir, env, bash, cmake, ninja, after any VAR=value words). Blocks of the set-up, run, test,
-# benchmark-build and font commands are left out. Each block runs on its own:
+# benchmark and font commands, and lines marked "# in a window" (they need a
+# person), are left out. Each block runs on its own:
 # bash -e in a fresh tree whose build/release is this build with a fresh copy
 # of the demo data, and with /tmp replaced by a folder of its own. It must end
 # with code 0 within its time.
@@ -36,7 +37,7 @@ is_example() {
   return 1
 }
 excluded() {
-  grep -qE '^(bash scripts/|bash bench/|cmake |ninja |bash tools/mkfont/)|build/bench/' "$1"
+  grep -qE '^(bash scripts/|bash bench/|cmake |ninja |bash tools/mkfont/)|build/bench/|# in a window$' "$1"
 }
 
 ran=0
