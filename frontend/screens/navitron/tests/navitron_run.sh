@@ -133,6 +133,9 @@ e2e_fresh_data
   echo "wait 800"
   echo "move 585 10"
   echo "wait 600"
+  # The item lights up under the pointer before it is pressed, as a hand does it.
+  echo "move 585 70"
+  echo "wait 300"
   click 585 70
   echo "wait 1500"
   click 60 60
