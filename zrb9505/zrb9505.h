@@ -161,7 +161,7 @@ struct DigiStreamBuffer {
   uint32_t stream;         /*  4 the stream index it was prepared for */
   const void* data;        /*  8 */
   uint32_t length;         /* 16 bytes */
-  uint32_t user;           /* 20 buffers still queued when this one was done */
+  uint32_t user;           /* 20 buffers queued, this one included, when it was done (streams with a window) */
   DigiStreamBuffer* next;  /* 24 */
 };
 #define ZRB_BUFFER_PREPARED 0x8000u
