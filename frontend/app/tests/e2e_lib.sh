@@ -63,16 +63,6 @@ shown() {
 expect_shown() { shown "$1" || fail "\"$1\" was not shown"; }
 expect_transcript() { grep -qF -- "$1" "$work/transcript.txt" || fail "no \"$1\" in the transcript"; }
 
-# expect_golden SHOT: the screenshot is the same picture as its golden one,
-# whose hash is on the line "SHOT HASH" of the file $e2e_golden.
-expect_golden() {
-  local want got
-  want=$(sed -n "s/^$1 //p" "$e2e_golden")
-  got=$(sha256sum "$e2e_out/$1.png" | cut -d' ' -f1)
-  [ "$got" = "$want" ] ||
-    fail "$1.png differs from its golden image: if the change is meant, look at $e2e_out/$1.png and put $got in $e2e_golden"
-}
-
 # words W...: printf escapes of 16-bit little-endian words, for writing an expected SETUP.CFG.
 words() { for w in "$@"; do printf '\\x%02x\\x%02x' $((w & 255)) $(((w >> 8) & 255)); done; }
 
