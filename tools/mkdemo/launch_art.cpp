@@ -11,8 +11,6 @@ namespace {
 using namespace pal;
 
 constexpr int kHighlightW = 184, kHighlightH = 120;
-// Where the sequence lays the left and right highlights.
-constexpr int kLeftX = 68, kLeftY = 74, kRightX = 388, kRightY = 207;
 constexpr int kLoopFrames = 6, kTransitionFrames = 10;
 
 const char* const kCraft[4] = {"SHIP", "INTERCEPTOR", "SHUTTLE", "ATV"};
