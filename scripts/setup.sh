@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config g++ clang clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev libx11-dev
   libfluidsynth-dev fluid-soundfont-gm
   libavformat-dev libavcodec-dev libavutil-dev
   xvfb xauth x11-apps xdotool x11-xkb-utils

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/x11_errors.h"
 #include "platform/internal.h"
 #include "platform/keymap.h"
 #include "platform/script.h"
@@ -360,6 +361,9 @@ std::unique_ptr<Backend> MakeSdlBackend(std::string& error) {
   // a graphics card is a software rasteriser costing far more per frame.
   if (const char* r = SDL_GetHint(SDL_HINT_RENDER_DRIVER); r && SDL_strcasecmp(r, "software") == 0)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // Before SDL starts: it chains to the handler it finds and puts that one back
+  // just before it closes its connections, where the late errors surface.
+  TolerateClosedWindowErrors();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display could be opened (") + SDL_GetError() +
             "): run with ORR_BACKEND=headless (and an ORR_SCRIPT), or under xvfb-run";
