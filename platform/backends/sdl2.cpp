@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -60,6 +61,37 @@ const KeyInfo* key_of(SDL_Scancode sc) {
   for (const ScanName& s : kScanNames)
     if (s.sc == sc) return key_by_name(s.key);
   return nullptr;
+}
+
+// The next code point of UTF-8 text (0 at its end; a malformed sequence gives
+// 0xFFFD and moves on by one byte).
+uint32_t next_code_point(const char*& p) {
+  const auto b = static_cast<unsigned char>(*p);
+  if (b == 0) return 0;
+  ++p;
+  if (b < 0x80) return b;
+  int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+  if (more < 0 || b >= 0xF8) return 0xFFFD;
+  uint32_t cp = b & (0x3F >> more);
+  for (; more > 0; --more) {
+    const auto c = static_cast<unsigned char>(*p);
+    if ((c & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (c & 0x3F);
+    ++p;
+  }
+  return cp;
+}
+
+// The character queue holds bytes of the Latin-1 set: printable ASCII and
+// 0xA0..0xFF; anything else has no byte to give.
+int latin1_char(uint32_t cp) {
+  return (cp >= 32 && cp < 127) || (cp >= 0xA0 && cp <= 0xFF) ? int(cp) : 0;
+}
+
+uint32_t upper_latin1(uint32_t cp) {
+  if (cp >= 'a' && cp <= 'z') return cp - 32;
+  if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;
+  return cp;
 }
 
 SDL_Scancode scancode_of(const KeyInfo* k) {
@@ -290,8 +322,9 @@ class SdlBackend : public Backend {
       case SDL_TEXTINPUT: {
         // Alt and Ctrl combinations give no character messages; the keys themselves carry them.
         if (mods_.alt || mods_.ctrl || swallow_enter_) break;
-        auto c = static_cast<unsigned char>(ev.text.text[0]);
-        if (c >= 32 && c < 127) pending_.push_back({kMsgChar, c, 0});
+        const char* p = ev.text.text;
+        for (uint32_t cp; (cp = next_code_point(p)) != 0;)
+          if (int c = latin1_char(cp)) pending_.push_back({kMsgChar, uint64_t(c), 0});
         break;
       }
       case SDL_MOUSEMOTION:
@@ -328,10 +361,45 @@ class SdlBackend : public Backend {
       swallow_enter_ = down;
       return;
     }
+    if (k.keysym.scancode == SDL_SCANCODE_RALT) ralt_ = down;
     std::vector<WinMsg> msgs;
-    AppendKeyMessages(*info, down, mods_, CharSource::ControlOnly, msgs);
+    const size_t sc = size_t(k.keysym.scancode) % altgr_keys_.size();
+    if (int c = down ? altgr_char(k) : 0) {
+      // A character of the layout's third level is typed, not a system key.
+      KeyMods typed = mods_;
+      typed.alt = typed.ctrl = false;
+      AppendKeyMessages(*info, true, typed, CharSource::ControlOnly, msgs);
+      msgs.push_back({kMsgChar, uint64_t(c), msgs.back().lparam});
+      altgr_keys_.set(sc);
+    } else if (!down && altgr_keys_.test(sc)) {
+      KeyMods typed = mods_;
+      typed.alt = typed.ctrl = false;
+      AppendKeyMessages(*info, false, typed, CharSource::ControlOnly, msgs);
+      altgr_keys_.reset(sc);
+    } else {
+      AppendKeyMessages(*info, down, mods_, CharSource::ControlOnly, msgs);
+    }
     UpdateKeyMods(*info, down, mods_);
     pending_.insert(pending_.end(), msgs.begin(), msgs.end());
+  }
+
+  // AltGr (the right Alt on layouts with a third level, or Ctrl+Alt) types a
+  // character where plain Alt makes a system key. The window system reports
+  // both as Alt held, so the press is told apart by its text: the key's own
+  // character means plain Alt, any other is the third level. The text event is
+  // taken here so that the Alt rule for text does not drop it.
+  int altgr_char(const SDL_KeyboardEvent& k) {
+    if (!ralt_ && !(mods_.ctrl && mods_.alt)) return 0;
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || next.type != SDL_TEXTINPUT)
+      return 0;
+    const char* p = next.text.text;
+    const uint32_t cp = next_code_point(p);
+    const int c = latin1_char(cp);
+    const auto own = uint32_t(SDL_GetKeyFromScancode(k.keysym.scancode));
+    if (c == 0 || cp == own || cp == upper_latin1(own)) return 0;
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return c;
   }
 
   void toggle_fullscreen() {
@@ -347,6 +415,8 @@ class SdlBackend : public Backend {
   int tex_w_ = 0, tex_h_ = 0;
   bool fullscreen_ = false;
   bool swallow_enter_ = false;
+  bool ralt_ = false;
+  std::bitset<SDL_NUM_SCANCODES> altgr_keys_;  // pressed as third-level characters
   int last_x_ = 0, last_y_ = 0;
   KeyMods mods_;
   std::deque<WinMsg> pending_;

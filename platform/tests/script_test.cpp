@@ -2,7 +2,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/backends/headless.h"
 #include "platform/script.h"
@@ -221,6 +223,84 @@ TEST(ScriptBackends, SdlGivesTheSameQueueEntriesAsHeadless) {
   auto got = run_script(*sdl, script);
   EXPECT_EQ(got.first, headless.first);
   EXPECT_EQ(got.second, headless.second);
+}
+
+// Key and text events as the window system delivers them on a layout with a
+// third level (AltGr+Q gives '@') and with text outside ASCII.
+TEST(SdlKeys, AltGrTypesItsCharacterAndTextKeepsLatin1) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string err;
+  auto sdl = MakeSdlBackend(err);
+  ASSERT_TRUE(sdl) << err;
+  ASSERT_TRUE(sdl->create_window("test", 640, 480));
+  auto key = [](SDL_Scancode sc, bool down, uint16_t mod) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = sc;
+    ev.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    ev.key.keysym.mod = mod;
+    SDL_PushEvent(&ev);
+  };
+  auto text = [](const char* utf8) {
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", utf8);
+    SDL_PushEvent(&ev);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+    std::vector<int> chars;
+  };
+  const Case cases[] = {
+      {"text outside ASCII: Latin-1 bytes kept, the rest dropped",
+       [&] {
+         key(SDL_SCANCODE_APOSTROPHE, true, 0);
+         text("\xc3\xa4x\xe2\x82\xac\xc2\xa3\xff");
+         key(SDL_SCANCODE_APOSTROPHE, false, 0);
+       },
+       {0xE4, 'x', 0xA3}},
+      {"AltGr+Q gives '@' as an ordinary key",
+       [&] {
+         key(SDL_SCANCODE_RALT, true, KMOD_RALT);
+         key(SDL_SCANCODE_Q, true, KMOD_RALT);
+         text("@");
+         key(SDL_SCANCODE_Q, false, KMOD_RALT);
+         key(SDL_SCANCODE_RALT, false, 0);
+       },
+       {'@'}},
+      {"right Alt without a third level stays Alt (Alt+Q)",
+       [&] {
+         key(SDL_SCANCODE_RALT, true, KMOD_RALT);
+         key(SDL_SCANCODE_Q, true, KMOD_RALT);
+         text("q");
+         key(SDL_SCANCODE_Q, false, KMOD_RALT);
+         key(SDL_SCANCODE_RALT, false, 0);
+       },
+       {0, 16}},
+      {"Ctrl+Alt+E typing a character as AltGr does",
+       [&] {
+         key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+         key(SDL_SCANCODE_LALT, true, KMOD_LCTRL | KMOD_LALT);
+         key(SDL_SCANCODE_E, true, KMOD_LCTRL | KMOD_LALT);
+         text("\xc3\xa9");
+         key(SDL_SCANCODE_E, false, KMOD_LCTRL | KMOD_LALT);
+         key(SDL_SCANCODE_LALT, false, KMOD_LCTRL);
+         key(SDL_SCANCODE_LCTRL, false, 0);
+       },
+       {0xE9}},
+  };
+  SetBackend(sdl.get());
+  for (const Case& c : cases) {
+    ResetInput(Variant::Standard);
+    c.press();
+    for (int i = 0; i < 5; ++i) PumpMessages();
+    std::vector<int> chars;
+    for (; CharsPending();) chars.push_back(KeyTake());
+    EXPECT_EQ(chars, c.chars) << c.what;
+  }
+  SetBackend(nullptr);
 }
 
 }  // namespace
