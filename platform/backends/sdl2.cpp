@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/backends/x11_errors.h"
 #include "platform/internal.h"
 #include "platform/keymap.h"
+#include "platform/scaling.h"
 #include "platform/script.h"
 
 namespace platform {
@@ -56,6 +58,9 @@ const ScanName kScanNames[] = {
     {SDL_SCANCODE_END, "End"}, {SDL_SCANCODE_DOWN, "Down"}, {SDL_SCANCODE_PAGEDOWN, "PgDn"},
     {SDL_SCANCODE_INSERT, "Ins"}, {SDL_SCANCODE_DELETE, "Del"},
 };
+
+// Mouse events the input script pushes carry the mode's own pixels.
+constexpr uint32_t kScriptMouse = 0x4F525253;
 
 const KeyInfo* key_of(SDL_Scancode sc) {
   for (const ScanName& s : kScanNames)
@@ -109,7 +114,9 @@ class SdlBackend : public Backend {
   const char* name() const override { return "sdl"; }
 
   bool create_window(const char* title, int width, int height) override {
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+    factor_ = first_factor(width, height);
+    const int ww = width * factor_, wh = height * factor_;
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -139,7 +146,10 @@ class SdlBackend : public Backend {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowSize(window_, width, height);
+      // The chosen factor stays while the new mode fits at it.
+      const SDL_Rect area = usable_area();
+      if (width * factor_ > area.w || height * factor_ > area.h) factor_ = FirstWindowFactor(width, height, area.w, area.h, 0);
+      SDL_SetWindowSize(window_, width * factor_, height * factor_);
     }
     make_texture(width, height);
   }
@@ -196,7 +206,13 @@ class SdlBackend : public Backend {
     SDL_UnlockTexture(texture_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    int ow = tex_w_, oh = tex_h_;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const Placement p = PlacePicture(tex_w_, tex_h_, ow, oh);
+    // Whole factors keep square, sharp pixels; only a picture squeezed below its size is smoothed.
+    SDL_SetTextureScaleMode(texture_, p.factor > 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const SDL_Rect place = {p.x, p.y, p.width, p.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &place);
     SDL_RenderPresent(renderer_);
   }
 
@@ -208,7 +224,7 @@ class SdlBackend : public Backend {
   void warp_mouse(int x, int y) override {
     if (!window_) return;
     int wx = x, wy = y;
-    logical_to_window(x, y, wx, wy);
+    ModeToWindow(placement(), tex_w_, tex_h_, x, y, wx, wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
   }
 
@@ -229,22 +245,36 @@ class SdlBackend : public Backend {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     tex_w_ = w;
     tex_h_ = h;
-    SDL_RenderSetLogicalSize(renderer_, w, h);
-    // Whole-number scaling keeps the pixels square and sharp where the screen is large enough.
-    int ww = w, wh = h;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_RenderSetIntegerScale(renderer_, (ww >= w && wh >= h) ? SDL_TRUE : SDL_FALSE);
     return texture_ != nullptr;
   }
 
-  void logical_to_window(int x, int y, int& wx, int& wy) {
-    float fx = 0, fy = 0;
-    int ix = x, iy = y;
-    SDL_RenderLogicalToWindow(renderer_, float(x), float(y), &ix, &iy);
-    (void)fx;
-    (void)fy;
-    wx = ix;
-    wy = iy;
+  // The picture's place in window coordinates (mouse positions use these).
+  Placement placement() const {
+    int ww = tex_w_, wh = tex_h_;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    return PlacePicture(tex_w_, tex_h_, ww, wh);
+  }
+
+  static SDL_Rect usable_area() {
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) {
+      SDL_DisplayMode dm;
+      if (SDL_GetDesktopDisplayMode(0, &dm) == 0) r = {0, 0, dm.w, dm.h};
+    }
+    return r;
+  }
+
+  // ORR_SCALE=N asks for a factor; otherwise the largest whose window fits the desktop.
+  static int first_factor(int w, int h) {
+    int requested = 0;
+    if (const char* v = SDL_getenv("ORR_SCALE"); v && *v) {
+      char* end = nullptr;
+      const long n = std::strtol(v, &end, 10);
+      if (*end == 0 && n >= 1 && n <= 16) requested = int(n);
+    }
+    const SDL_Rect area = usable_area();
+    if (area.w <= 0) return requested > 0 ? requested : 1;
+    return FirstWindowFactor(w, h, area.w, area.h, requested);
   }
 
   void push_script_event(const ScriptPlayer& p, const ScriptEvent& e) {
@@ -284,7 +314,9 @@ class SdlBackend : public Backend {
       case ScriptEvent::Move: {
         ev.type = SDL_MOUSEMOTION;
         ev.motion.windowID = SDL_GetWindowID(window_);
-        logical_to_window(e.x, e.y, ev.motion.x, ev.motion.y);
+        ev.motion.which = kScriptMouse;  // already in the mode's pixels
+        ev.motion.x = e.x;
+        ev.motion.y = e.y;
         SDL_PushEvent(&ev);
         break;
       }
@@ -294,6 +326,7 @@ class SdlBackend : public Backend {
         ev.button.windowID = SDL_GetWindowID(window_);
         ev.button.button = uint8_t(e.value == 1 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
         ev.button.state = e.kind == ScriptEvent::ButtonDown ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.which = kScriptMouse;
         ev.button.x = last_x_;
         ev.button.y = last_y_;
         SDL_PushEvent(&ev);
@@ -316,6 +349,14 @@ class SdlBackend : public Backend {
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) pending_.push_back({kMsgPaint, 0, 0});
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) pending_.push_back({kMsgClose, 0, 0});
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // A size the user chose sets the factor a later mode change keeps.
+          if (!fullscreen_) {
+            const Placement p = placement();
+            if (p.factor > 0) factor_ = p.factor;
+          }
+          PresentNow();
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: key(ev.key); break;
@@ -328,13 +369,13 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_MOUSEMOTION:
-        last_x_ = std::max(0, ev.motion.x);
-        last_y_ = std::max(0, ev.motion.y);
+        to_mode(ev.motion.which, ev.motion.x, ev.motion.y);
         pending_.push_back({kMsgMouseMove, 0, mouse_lparam(last_x_, last_y_)});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+        if (ev.button.which != kScriptMouse) to_mode(ev.button.which, ev.button.x, ev.button.y);
         if (ev.button.button == SDL_BUTTON_LEFT)
           pending_.push_back({down ? kMsgLButtonDown : kMsgLButtonUp, 0, mouse_lparam(last_x_, last_y_)});
         else if (ev.button.button == SDL_BUTTON_RIGHT)
@@ -347,6 +388,17 @@ class SdlBackend : public Backend {
           script_chars_.pop_front();
         }
         break;
+    }
+  }
+
+  // The window system's mouse positions are window pixels; the programs see the
+  // mode's pixels (a position over the borders gives the nearest edge pixel).
+  void to_mode(uint32_t which, int x, int y) {
+    if (which == kScriptMouse) {
+      last_x_ = std::clamp(x, 0, std::max(tex_w_ - 1, 0));
+      last_y_ = std::clamp(y, 0, std::max(tex_h_ - 1, 0));
+    } else {
+      WindowToMode(placement(), tex_w_, tex_h_, x, y, last_x_, last_y_);
     }
   }
 
@@ -416,6 +468,7 @@ class SdlBackend : public Backend {
   bool fullscreen_ = false;
   bool swallow_enter_ = false;
   bool ralt_ = false;
+  int factor_ = 1;  // window pixels per mode pixel, as chosen
   std::bitset<SDL_NUM_SCANCODES> altgr_keys_;  // pressed as third-level characters
   int last_x_ = 0, last_y_ = 0;
   KeyMods mods_;

@@ -25,7 +25,7 @@ cd "$1"
 # The X and D-Bus client libraries keep allocations until exit that the leak
 # checker reports; leaks of our own code are checked by the headless runs.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-ORR_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ORR_SCRIPT=script.txt ORR_SHOTS=. \
+ORR_SCALE=1 ORR_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ORR_SCRIPT=script.txt ORR_SHOTS=. \
   ORR_TRANSCRIPT=transcript.txt "$2" >out.txt 2>err.txt &
 pid=$!
 for _ in $(seq 1 200); do [ -f banner.png ] && break; sleep 0.05; done

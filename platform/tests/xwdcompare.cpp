@@ -1,8 +1,13 @@
 // xwdcompare WINDOW.xwd SCREEN.png [any]: every pixel of the captured X window
 // must be the colour the program's own screenshot gives it through its
 // palette, and the console's banner must be there (lit pixels in the console
-// colour) unless "any" is given.
+// colour) unless "any" is given. A window a whole number of times the
+// screenshot's size must show each screenshot pixel as a square block.
+// "skip X Y W H" after "any" leaves out a rectangle of screenshot pixels (an
+// animation that runs on its own clock).
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -28,8 +33,11 @@ int shift_of(uint32_t mask) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: xwdcompare WINDOW.xwd SCREEN.png [any]\n");
+  int skip[4] = {0, 0, 0, 0};
+  if (argc == 9 && std::string(argv[4]) == "skip") {
+    for (int i = 0; i < 4; ++i) skip[i] = std::atoi(argv[5 + i]);
+  } else if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: xwdcompare WINDOW.xwd SCREEN.png [any [skip X Y W H]]\n");
     return 2;
   }
   std::ifstream f(argv[1], std::ios::binary);
@@ -51,7 +59,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xwdcompare: cannot read %s\n", argv[2]);
     return 1;
   }
-  if (int(width) != png.width || int(height) != png.height) {
+  const uint32_t k = png.width > 0 ? width / uint32_t(png.width) : 0;
+  if (k == 0 || int(width) != png.width * int(k) || int(height) != png.height * int(k)) {
     std::fprintf(stderr, "xwdcompare: window is %ux%u, screenshot %dx%d\n", width, height, png.width, png.height);
     return 1;
   }
@@ -63,14 +72,17 @@ int main(int argc, char** argv) {
       for (uint32_t i = 0; i < bpp / 8; ++i) v |= uint32_t(p[i]) << (byte_order == 0 ? 8 * i : 8 * (bpp / 8 - 1 - i));
       int r = int((v & rmask) >> shift_of(rmask)), g = int((v & gmask) >> shift_of(gmask)),
           b = int((v & bmask) >> shift_of(bmask));
-      uint8_t idx = png.index[size_t(y) * width + x];
+      const int sx = int(x / k), sy = int(y / k);
+      if (sx >= skip[0] && sx < skip[0] + skip[2] && sy >= skip[1] && sy < skip[1] + skip[3]) continue;
+      uint8_t idx = png.index[size_t(sy) * size_t(png.width) + size_t(sx)];
       if (r != png.palette[3 * idx] || g != png.palette[3 * idx + 1] || b != png.palette[3 * idx + 2]) {
         if (mismatches++ < 5)
           std::fprintf(stderr, "pixel %u,%u: window %d,%d,%d, screenshot index %d\n", x, y, r, g, b, idx);
       }
       if (idx == 10) ++lit;
     }
-  std::printf("xwdcompare: %ux%u, %ld console pixels, %ld mismatches\n", width, height, lit, mismatches);
+  std::printf("xwdcompare: %ux%u (%u x %u blocks), %ld console pixels, %ld mismatches\n", width, height, k, k,
+              lit / long(k * k), mismatches);
   const bool need_banner = argc == 3;
-  return (mismatches == 0 && (lit > 200 || !need_banner)) ? 0 : 1;
+  return (mismatches == 0 && (lit / long(k * k) > 200 || !need_banner)) ? 0 : 1;
 }

@@ -19,7 +19,7 @@ cd "$1/data/editor"
 # The X and D-Bus client libraries keep allocations until exit that the leak
 # checker reports; our own code's leaks are checked by the headless runs.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-ORR_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ORR_TRANSCRIPT=../../transcript.txt ORR_TRACE_TEXT=1 \
+ORR_SCALE=1 ORR_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ORR_TRANSCRIPT=../../transcript.txt ORR_TRACE_TEXT=1 \
   "$2" >../../out.txt 2>../../err.txt &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --name "^Vok V1.71$" | head -1)
