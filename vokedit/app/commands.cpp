@@ -7,14 +7,46 @@ namespace vokedit {
 
 namespace {
 
-// Commands whose tools are not part of this version yet: they say so.
-void not_yet(Editor& ed, const char* name) { message(ed, base::strprintf("%s: not available yet", name)); }
-
 struct CommandRow {
   int key;
   const char* name;
-  void (*run)(Editor& ed);  // none: not available yet
+  void (*run)(Editor& ed);
 };
+
+// A tool runs again while it did something.
+template <int (*Tool)(Editor&)>
+void repeat(Editor& ed) {
+  while (Tool(ed)) pick_reset(ed.picks);
+}
+template <int Code>
+int act_tool(Editor& ed) {
+  return pick_act(ed, Code);
+}
+template <int (*Tool)(Editor&, bool), bool Flag>
+int flagged(Editor& ed) {
+  return Tool(ed, Flag);
+}
+int box_run(Editor& ed) { return box_tool(ed); }
+int regular_polygon_run(Editor& ed, bool constrained) {
+  // A typed number is taken once; the kept number serves the repeats.
+  const int r = regular_polygon_tool(ed, constrained);
+  ed.input_text.clear();
+  ed.insertion = 0;
+  prompt_line_draw(ed);
+  return r;
+}
+int apply_texture(Editor& ed) {
+  if (!texture_method_menu(ed)) return 0;
+  return pick_act(ed, 17);
+}
+void texture_palette_key(Editor& ed) { texture_palette_show(ed, true); }
+// Decal: the texture palette for the choice, then decals.
+void decal_menu_tool(Editor& ed) {
+  texture_palette_show(ed, true);
+  texture_palette_wait(ed);
+  decal_tool(ed);
+}
+void decal_polygon_tool(Editor& ed) { decal_on_polygon(ed); }
 
 void run_main_menu(Editor& ed) {
   if (main_menu(ed) == 0) ed.quit = true;
@@ -30,52 +62,57 @@ void quit_question(Editor& ed) {
 
 void identifier_then_identify(Editor& ed) {
   default_identifier_prompt(ed);
-  not_yet(ed, "Identify object");
+  pick_act(ed, 12);
 }
 
 void run_edit_menu(Editor& ed) { edit_menu(ed); }
+void run_file_menu(Editor& ed) {
+  if (file_menu(ed) == 0) ed.quit = true;
+}
+void open_key(Editor& ed) { file_open(ed, false); }
+void save_key(Editor& ed) { file_save_command(ed); }
 void run_construct_menu(Editor& ed) { construct_menu(ed); }
 
 constexpr CommandRow kCommands[] = {
     {'@', "Main menu", run_main_menu},
-    {'m', "move object", nullptr},
-    {'c', "copy object", nullptr},
-    {'s', "shift point", nullptr},
-    {'e', "erase point", nullptr},
-    {'E', "Erase object", nullptr},
-    {'f', "flip object", nullptr},
-    {'F', "Flatten object", nullptr},
-    {'A', "Apply Colour", nullptr},
-    {'I', "Identify object", nullptr},
+    {'m', "move object", repeat<act_tool<1>>},
+    {'c', "copy object", repeat<act_tool<2>>},
+    {'s', "shift point", repeat<act_tool<3>>},
+    {'e', "erase point", repeat<act_tool<4>>},
+    {'E', "Erase object", repeat<act_tool<5>>},
+    {'f', "flip object", repeat<act_tool<7>>},
+    {'F', "Flatten object", repeat<act_tool<14>>},
+    {'A', "Apply Colour", repeat<act_tool<10>>},
+    {'I', "Identify object", repeat<act_tool<12>>},
     {'i', "Create identifier", identifier_then_identify},
-    {'a', "Add point", nullptr},
-    {'w', "Work group", nullptr},
-    {'S', "Select multiple", nullptr},
-    {'b', "Box", nullptr},
-    {'r', "random Line", nullptr},
-    {'R', "Random line (constrained)", nullptr},
-    {'t', "Tip to tail Line", nullptr},
-    {'T', "Tip to tail Line (constrained)", nullptr},
-    {'p', "polygon", nullptr},
-    {'P', "Polygon (constrained)", nullptr},
-    {'n', "n-sided polygon", nullptr},
-    {'N', "N-sided polygon (constrained)", nullptr},
-    {'x', "Extrude revolution", nullptr},
-    {'X', "eXtrude Pipe", nullptr},
-    {'k', "Peak", nullptr},
-    {'M', "Mesh", nullptr},
-    {'g', "Group menu", nullptr},
-    {kKeyAltG, "Group menu", nullptr},
+    {'a', "Add point", repeat<act_tool<9>>},
+    {'w', "Work group", repeat<act_tool<11>>},
+    {'S', "Select multiple", repeat<select_tool>},
+    {'b', "Box", repeat<box_run>},
+    {'r', "random Line", repeat<flagged<random_line_tool, false>>},
+    {'R', "Random line (constrained)", repeat<flagged<random_line_tool, true>>},
+    {'t', "Tip to tail Line", repeat<flagged<polyline_tool, false>>},
+    {'T', "Tip to tail Line (constrained)", repeat<flagged<polyline_tool, true>>},
+    {'p', "polygon", repeat<flagged<polygon_tool, false>>},
+    {'P', "Polygon (constrained)", repeat<flagged<polygon_tool, true>>},
+    {'n', "n-sided polygon", repeat<flagged<regular_polygon_run, false>>},
+    {'N', "N-sided polygon (constrained)", repeat<flagged<regular_polygon_run, true>>},
+    {'x', "Extrude revolution", repeat<flagged<extrude_tool, false>>},
+    {'X', "eXtrude Pipe", repeat<flagged<extrude_tool, true>>},
+    {'k', "Peak", repeat<peak_tool>},
+    {'M', "Mesh", repeat<mesh_tool>},
+    {'g', "Group menu", group_menu},
+    {kKeyAltG, "Group menu", group_menu},
     {'W', "Parent Working", parent_working},
-    {'U', "Unit menu", nullptr},
-    {kKeyAltU, "Unit menu", nullptr},
+    {'U', "Unit menu", unit_menu},
+    {kKeyAltU, "Unit menu", unit_menu},
     {'u', "Info line", toggle_info},
     {kKeyAltE, "Object Edit Menu", run_edit_menu},
     {kKeyAltC, "Construction Menu", run_construct_menu},
-    {kKeyAltF, "File menu", nullptr},
-    {kKeyAltT, "Texture palette", nullptr},
-    {kKeyF3, "Open", nullptr},
-    {kKeyF4, "Save", nullptr},
+    {kKeyAltF, "File menu", run_file_menu},
+    {kKeyAltT, "Texture palette", texture_palette_key},
+    {kKeyF3, "Open", open_key},
+    {kKeyF4, "Save", save_key},
     {kKeyF10, "Quit", quit_question},
 };
 
@@ -90,42 +127,54 @@ void default_identifier_prompt(Editor& ed) {
 void command(Editor& ed, int key) {
   for (const CommandRow& row : kCommands) {
     if (row.key != key) continue;
-    if (row.run)
-      row.run(ed);
-    else
-      not_yet(ed, row.name);
+    row.run(ed);
     return;
   }
 }
 
 void edit_menu(Editor& ed) {
-  static constexpr const char* kLabels[] = {"Apply Colour",  "Identify object", "Create identifier", "Apply Texture",
-                                            "Erase object",  "erase point",     "shift point",       "move object",
-                                            "copy object",   "flip object",     "Flatten object",    "Select multiple"};
   const int r = menu_popup(ed.menus, ed.remembered["Object Edit Menu"],
                            "Object Edit Menu|:---|A:Apply Colour|I:Identify object|i:Create identifier|"
                            "T:Apply Texture@|:---|E:Erase object|e:erase point|s:shift point|m:move object|"
                            "c:copy object|:---|f:flip object|F:Flatten object|:---|S:Select multiple",
                            ed.mouse_x, ed.mouse_y);
+  static constexpr int kCodes[] = {10, 12, 0, 0, 5, 4, 3, 1, 2, 7, 14, 0};
+  if (r == 0) return;
   if (r == 3)
     default_identifier_prompt(ed);
-  else if (r > 0)
-    not_yet(ed, kLabels[r - 1]);
+  else if (r == 4)
+    repeat<apply_texture>(ed);
+  else if (r == 12)
+    repeat<select_tool>(ed);
+  else
+    while (pick_act(ed, kCodes[r - 1])) pick_reset(ed.picks);
 }
 
 void construct_menu(Editor& ed) {
-  static constexpr const char* kLabels[] = {
-      "Add point",       "Box",          "random Line", "Random line (constrained)", "Tip to tail Line",
-      "Tip to tail Line (constrained)", "polygon",     "Polygon (constrained)",     "n-sided polygon",
-      "N-sided polygon (constrained)",  "Extrude revolution", "eXtrude Pipe", "Peak", "Mesh", "Decal",
-      "Apply decal to polygon"};
   const int r = menu_popup(ed.menus, ed.remembered["Construction Menu"],
                            "Construction Menu|:---|Aa:Add point|:---|Bb:Box|r:random Line|"
                            "R:Random line (constrained)|t:Tip to tail Line|T:Tip to tail Line (constrained)|:---|"
                            "p:polygon|P:Polygon (constrained)|n:n-sided polygon|N:N-sided polygon (constrained)|:---|"
                            "x:Extrude revolution|X:eXtrude Pipe|k:Peak|M:Mesh|:---|D:Decal|d:Apply decal to polygon",
                            ed.mouse_x, ed.mouse_y);
-  if (r > 0) not_yet(ed, kLabels[r - 1]);
+  using Run = void (*)(Editor&);
+  static constexpr Run kRuns[] = {repeat<act_tool<9>>,
+                                  repeat<box_run>,
+                                  repeat<flagged<random_line_tool, false>>,
+                                  repeat<flagged<random_line_tool, true>>,
+                                  repeat<flagged<polyline_tool, false>>,
+                                  repeat<flagged<polyline_tool, true>>,
+                                  repeat<flagged<polygon_tool, false>>,
+                                  repeat<flagged<polygon_tool, true>>,
+                                  repeat<flagged<regular_polygon_run, false>>,
+                                  repeat<flagged<regular_polygon_run, true>>,
+                                  repeat<flagged<extrude_tool, false>>,
+                                  repeat<flagged<extrude_tool, true>>,
+                                  repeat<peak_tool>,
+                                  repeat<mesh_tool>,
+                                  decal_menu_tool,
+                                  decal_polygon_tool};
+  if (r > 0) kRuns[r - 1](ed);
 }
 
 int main_menu(Editor& ed) {
@@ -134,13 +183,13 @@ int main_menu(Editor& ed) {
                            ed.mouse_x, ed.mouse_y);
   switch (r) {
     case 0: return 1;
-    case 1: not_yet(ed, "File menu"); return 1;
+    case 1: return file_menu(ed);
     case 2: edit_menu(ed); break;
     case 3: view_menu(ed); break;
-    case 4: not_yet(ed, "Group menu"); break;
+    case 4: group_menu(ed); break;
     case 5: construct_menu(ed); break;
-    case 6: not_yet(ed, "Unit menu"); break;
-    case 7: not_yet(ed, "Texture palette"); break;
+    case 6: unit_menu(ed); break;
+    case 7: texture_palette_show(ed, true); break;
   }
   return 1;
 }

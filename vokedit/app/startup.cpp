@@ -62,6 +62,16 @@ unsigned stack_size() {
 
 }  // namespace
 
+void video_reopen(Editor& ed) {
+  open_video_mode(ed.video_mode);
+  screen_setup(ed);
+  int x, y, b;
+  ed.input->mouse(&x, &y, &b);
+  ed.mouse_x = x;
+  ed.mouse_y = y;
+  ed.buttons = b;
+}
+
 int editor_run(Editor& ed) {
   using namespace platform;
   v_InitVideo(0);
@@ -89,6 +99,7 @@ int editor_run(Editor& ed) {
   texture_load_all(ed.db);
   unit_set(ed.db, 0);
   ucs_reset(ed.vs);
+  ed.video_mode = config.video_mode;
   open_video_mode(config.video_mode);
   screen_setup(ed);
   ed.prompt.clear();

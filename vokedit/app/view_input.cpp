@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "base/text.h"
 #include "platform/video.h"
@@ -16,11 +17,52 @@ Vec3 vec(GroupPoint p) { return {double(p.x), double(p.y), double(p.z)}; }
 
 View& active(Editor& ed) { return ed.vs.views[size_t(ed.vs.active)]; }
 
+// The view area as the views drew it, under a tool's preview.
+void backdrop_take(Editor& ed) {
+  const platform::Surface& s = platform::ScreenSurface();
+  const int top = std::min(kViewTop, s.height), bottom = std::min(ed.layout.bar_top, s.height);
+  const size_t from = size_t(top) * size_t(s.pitch), to = size_t(std::max(bottom, top)) * size_t(s.pitch);
+  ed.backdrop.assign(s.pixels + from, s.pixels + to);
+}
+
+void backdrop_put(Editor& ed) {
+  const platform::Surface& s = platform::ScreenSurface();
+  const size_t from = size_t(std::min(kViewTop, s.height)) * size_t(s.pitch);
+  const size_t n = std::min(ed.backdrop.size(), size_t(s.height) * size_t(s.pitch) - from);
+  std::copy_n(ed.backdrop.data(), n, s.pixels + from);
+}
+
+// The preview at the present cursor over the views as drawn.
+void preview_draw(Editor& ed) {
+  if (!ed.preview) return;
+  backdrop_put(ed);
+  ed.preview(ed);
+}
+
+
 // The active view's turn, for measuring picks in its screen plane.
 Mat4 pick_frame(const Editor& ed) {
   Mat4 u = ed.vs.to_user;
   for (int i = 0; i < 3; ++i) u.m[size_t(i)][3] = 0;
   return mat_mul(view_orientation(ed.vs, ed.vs.active), u);
+}
+
+// With Alt, a movement changes the selected transform values by dx (or,
+// without a selection, the active view's depth by dy); without, it clears
+// the selection.
+void alt_movement(Editor& ed, bool first, int dx, int dy) {
+  if (ed.input->alt() && !first) {
+    if (ed.transform_selection) {
+      double* vals[6] = {&ed.transform.sx, &ed.transform.sy, &ed.transform.sz,
+                         &ed.transform.rx, &ed.transform.ry, &ed.transform.rz};
+      for (int i = 0; i < 6; ++i)
+        if (ed.transform_selection & (1 << i)) *vals[i] += dx;
+    } else if (dy) {
+      active(ed).depth -= dy;
+    }
+  } else {
+    ed.transform_selection = 0;
+  }
 }
 
 void mouse_moved(Editor& ed) {
@@ -32,12 +74,21 @@ void mouse_moved(Editor& ed) {
   }
   cursor_hide(ed);
   cursor_from_mouse(ed.vs, ed.mouse_x, ed.mouse_y, ed.mouse_snap, ed.db.unit_factor);
+  preview_draw(ed);
   cursor_draw(ed);
+  if (ed.palette_open) {
+    const std::string t = texture_palette_readout(ed);
+    if (!t.empty()) {
+      readout_show(ed, "", t);
+      return;
+    }
+  }
   readout_show(ed, prefix, readout_text(ed, prefix));
 }
 
 void cursor_changed(Editor& ed) {
   cursor_hide(ed);
+  preview_draw(ed);
   cursor_draw(ed);
   const std::string prefix = readout_prefix(ed);
   readout_show(ed, prefix, readout_text(ed, prefix));
@@ -54,6 +105,10 @@ void left_press(Editor& ed) {
     colour_cell_draw(ed, c);
     return;
   }
+  if (ed.palette_open) {
+    texture_palette_press(ed, true);
+    return;
+  }
   ed.vs.last_click = ed.vs.cursor;
 }
 
@@ -65,6 +120,10 @@ bool right_press(Editor& ed) {
       ed.rs.hidden[size_t(c)] = !ed.rs.hidden[size_t(c)];
       colour_cell_draw(ed, c);
     }
+    return false;
+  }
+  if (ed.palette_open) {
+    texture_palette_press(ed, false);
     return false;
   }
   return true;
@@ -131,6 +190,13 @@ void transform_key(Editor& ed, int key) {
 }
 
 }  // namespace
+
+Structure* editor_pick(Editor& ed, bool point_only) {
+  Structure* s = pick(*ed.db.working, ed.picks, vec(ed.vs.cursor), pick_frame(ed), ed.rs.hidden, point_only);
+  const std::string prefix = readout_prefix(ed);
+  readout_show(ed, prefix, readout_text(ed, prefix));
+  return s;
+}
 
 std::string readout_prefix(const Editor& ed) {
   if (ed.picks.picked && !ed.picks.picked->name.empty()) return "[" + ed.picks.picked->name + "] ";
@@ -200,6 +266,26 @@ void views_redraw_all(Editor& ed) {
   ed.rs.unit_factor = ed.db.unit_factor;
   ed.rs.unit_name = ed.db.unit_name.c_str();
   ed.renderer.views_redraw(ed.vs, ed.db, ed.rs, ed.input);
+  if (ed.preview) {
+    backdrop_take(ed);
+    ed.preview(ed);
+  }
+  cursor_draw(ed);
+}
+
+void preview_begin(Editor& ed, std::function<void(Editor&)> draw) {
+  cursor_hide(ed);
+  if (!ed.preview) backdrop_take(ed);
+  ed.preview = std::move(draw);
+  preview_draw(ed);
+  cursor_draw(ed);
+}
+
+void preview_end(Editor& ed) {
+  if (!ed.preview) return;
+  cursor_hide(ed);
+  backdrop_put(ed);
+  ed.preview = nullptr;
   cursor_draw(ed);
 }
 
@@ -230,10 +316,15 @@ bool wait_click(Editor& ed) {
     ed.input->mouse(&x, &y, &b);
     const int pressed = b & ~ed.buttons;
     const bool moved = x != ed.mouse_x || y != ed.mouse_y;
+    const bool first = ed.mouse_x < 0;
+    const int dx = x - ed.mouse_x, dy = y - ed.mouse_y;
     ed.mouse_x = x;
     ed.mouse_y = y;
     ed.buttons = b;
-    if (moved) mouse_moved(ed);
+    if (moved) {
+      alt_movement(ed, first, dx, dy);
+      mouse_moved(ed);
+    }
     if (pressed & kButtonLeft) {
       wait_release(ed.menus, kButtonLeft);
       ed.buttons = 0;
@@ -384,7 +475,13 @@ bool view_key(Editor& ed, int key) {
     case kKeyUp: cursor_step(vs, 1, -key_step(ed)); break;
     case kKeyDown: cursor_step(vs, 1, key_step(ed)); break;
     case kKeyPgUp: cursor_step(vs, 2, key_step(ed)); break;
-    case kKeyPgDn: cursor_step(vs, 2, -key_step(ed)); break;
+    case kKeyPgDn:
+      if (ed.palette_open) {
+        texture_palette_show(ed, false);
+        return true;
+      }
+      cursor_step(vs, 2, -key_step(ed));
+      break;
     case kKeyHome: vs.cursor = vs.last_click; break;
     case kKeyTab: tab_pick(ed); return true;
     case kKeyEnter: left_press(ed); return true;
@@ -525,18 +622,7 @@ void editor_input(Editor& ed) {
     ed.mouse_x = x;
     ed.mouse_y = y;
     if (moved) {
-      if (ed.input->alt() && !first) {
-        if (ed.transform_selection) {
-          double* vals[6] = {&ed.transform.sx, &ed.transform.sy, &ed.transform.sz,
-                             &ed.transform.rx, &ed.transform.ry, &ed.transform.rz};
-          for (int i = 0; i < 6; ++i)
-            if (ed.transform_selection & (1 << i)) *vals[i] += dx;
-        } else if (dy) {
-          active(ed).depth -= dy;
-        }
-      } else {
-        ed.transform_selection = 0;
-      }
+      alt_movement(ed, first, dx, dy);
       mouse_moved(ed);
     }
     if (pressed & kButtonLeft) left_press(ed);

@@ -96,6 +96,8 @@ class Renderer {
   // Text at pos (coordinate units, mapped by m) with justification bits
   // 8 centre, 4 right, 1 middle, 2 above.
   void stroke_text(const View& v, const Mat4& m, std::string_view text, Vec3 pos, int bits, int colour);
+  // A line between two screen points, clipped to the view.
+  void line(const View& v, Vec3 a, Vec3 b, int colour);
   // Text in screen pixels, cell height about px pixels.
   void stroke_text_screen(const View& v, std::string_view text, int x, int y, int px, int bits, int colour);
 
@@ -105,7 +107,6 @@ class Renderer {
  private:
   void draw_group(Group& g, const View& v, const Mat4& m, const RenderSettings& rs);
   void draw_label(const Structure& s, Vec3 at, const View& v, const Mat4& m, int colour, const RenderSettings& rs);
-  void line(const View& v, Vec3 a, Vec3 b, int colour);
   void fill(const View& v, const Structure& s, int colour, double face_light, bool shaded, const RenderSettings& rs);
   void grid(const ViewState& vs, const View& v, const RenderSettings& rs);
   platform::DrawingSurface span_surface();
