@@ -67,6 +67,43 @@ for s in backface solid shaded wireframe plan grid_full grid_dots grid_side iso_
   expect_golden "$s"
 done
 
+# --- 1b. Building: a box and a pentagon drawn in the plan view, F4 saves;
+# the texture palette and a pick with its readout; F3 of a
+# damaged file keeps the database and F4 writes the same bytes.
+cp "$data/objects/NONAME.3D" "$work/noname_before.3D"
+{
+  step() { printf '%s\nwait 300\n' "$@"; }
+  step "wait 500" "key alt+F1" "click left 160 430"
+  step "move 100 100" "key b" "click left 100 100" "move 180 160"
+  shot box_preview
+  step "click left 180 160" "key Esc"
+  step "type 5" "key n" "click left 400 300" "move 450 300"
+  shot pentagon_preview
+  step "click left 450 300" "key Esc"
+  shot built
+  step "key F4"
+  step "key alt+t"
+  shot palette
+  step "move 10 45" "click left 10 45"
+  step "key F3" "type broken" "key Enter"
+  shot could_not_open
+  step "key Enter" "key F10" "key y"
+} > "$work/build.txt"
+printf 'not an object file' >"$data/objects/BROKEN.3D"
+e2e_run 0 <"$work/build.txt"
+cmp -s "$work/noname_before.3D" "$data/objects/NONAME.3D" && fail "F4 did not save the built object"
+cp "$data/objects/NONAME.3D" "$work/noname_built.3D"
+expect_shown "Constructing Box"
+expect_shown "Constructing N-Sided Polygon"
+expect_transcript "Could not open BROKEN.3D"
+grep -q '^\[text\] [0-9]*,0 c1[45] Texture: ' "$work/transcript.txt" || fail "no texture readout"
+for s in box_preview pentagon_preview built palette could_not_open; do
+  expect_golden "$s"
+done
+# The saved file loads again and F4 writes the same bytes.
+printf 'wait 500\nkey F4\nwait 300\nkey F10\nkey y\n' | e2e_run 0
+cmp "$work/noname_built.3D" "$data/objects/NONAME.3D" || fail "reopened and saved, the file changed"
+
 # --- 2. Closing the window asks first.
 printf 'wait 2000\nquit\nwait 500\nkey n\nwait 500\nquit\nwait 500\nkey y\n' | e2e_run 0
 [ "$(grep -c '^\[text\] [0-9]*,[0-9]* c0 Quit Without Save? $' "$work/transcript.txt")" -ge 2 ] ||
