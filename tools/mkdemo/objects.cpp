@@ -2,7 +2,9 @@
 // through its object file writer: a box, a house whose roof is an include,
 // and a wall textured with a brick picture.
 //   objects/BOX.3D, objects/HOUSE.3D, objects/ROOF.3D, objects/WALL.3D
-//   objtex/BRICK.PCX (the editor's texture folder)
+//   objtex/BRICK.PCX (the editor's texture folder), and for the texture
+//   palette's rows and pages DOTS.PCX (32 x 32), STRIPES.PCX (128 x 64) and
+//   TALL.PCX (64 x 400, taller than a page)
 #include <cstdio>
 #include <vector>
 
@@ -124,6 +126,19 @@ bool write_objects(const Demo& d) {
       }
     }
     if (!save(d, db, "WALL.3D")) return false;
+  }
+  // Patterns of the palette's colour ramps, for the texture palette.
+  const struct {
+    const char* name;
+    int w, h;
+  } patterns[] = {{"objtex/DOTS.PCX", 32, 32}, {"objtex/STRIPES.PCX", 128, 64}, {"objtex/TALL.PCX", 64, 400}};
+  for (const auto& p : patterns) {
+    std::vector<uint8_t> pixels(size_t(p.w) * size_t(p.h));
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x)
+        pixels[size_t(y) * size_t(p.w) + size_t(x)] =
+            p.w == 32 ? uint8_t((x / 4 + y / 4) % 2 ? 15 : 64 + x) : p.h == 64 ? uint8_t(32 + (x / 8) % 8 * 16 + y / 8) : uint8_t(16 + y * 200 / 400);
+    if (!write_demo_file(d, p.name, platform::pcx::encode(p.w, p.h, pixels, grey_palette()))) return false;
   }
   return true;
 }

@@ -58,7 +58,6 @@ struct Editor {
 
   bool palette_open = false;  // the texture palette is shown
 
-  long video_mode = -1;   // the configured mode, opened again after a shell
   int photo_counter = 0;  // Make BMP Image's last number
 
   // A tool's preview, drawn over the views as drawn (the backdrop) at every
@@ -147,8 +146,8 @@ int ask(Editor& ed, std::string_view question);
 
 // Lays out the screen for the current video mode and sets up the views.
 void screen_setup(Editor& ed);
-// Opens the configured video mode again and lays the screen out.
-void video_reopen(Editor& ed);
+// Opens video mode again (after a shell) and lays the screen out.
+void video_reopen(Editor& ed, int mode);
 
 // ---- tools ----
 

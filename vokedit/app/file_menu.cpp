@@ -34,6 +34,7 @@ std::string host_of(const std::string& name) { return base::host_path(name).valu
 
 // Reads name into a fresh tree; the database changes only when that works.
 bool load_replacing(Editor& ed, const std::string& name) {
+  pick_reset(ed.picks);
   std::unique_ptr<Group> old_root = std::move(ed.db.root);
   Group* old_working = ed.db.working;
   database_clear(ed.db);
@@ -154,6 +155,7 @@ void change_directory(Editor& ed) {
 void dos_shell(Editor& ed) {
   const char* backend = std::getenv("ORR_BACKEND");
   const bool headless = std::getenv("ORR_SCRIPT") || (backend && std::string(backend) == "headless");
+  const int mode = platform::Screen().mode;
   platform::v_InitVideo(0);
   if (headless || !::isatty(STDIN_FILENO)) {
     platform::ConsolePrintf("Dos Shell: no terminal to run a shell on\n");
@@ -172,7 +174,7 @@ void dos_shell(Editor& ed) {
       }
     }
   }
-  video_reopen(ed);
+  video_reopen(ed, mode);
   palette_load(ed, ed.db.palette_path);
   repaint(ed);
 }
@@ -241,12 +243,10 @@ bool make_bmp_image(Editor& ed) {
   const std::string name = photo_name(ed.exec_dir, &ed.photo_counter);
   if (name.empty()) return false;
   views_redraw_all(ed);
-  cursor_hide(ed);
   const platform::Surface& s = platform::ScreenSurface();
   const int h = ed.vs.views[0].hh;
   const std::vector<uint8_t> bytes =
       bmp_bytes(s.pixels, s.pitch, 0, kViewTop, s.width, 2 * h + 1, platform::PresentedPalette());
-  cursor_draw(ed);
   return base::write_file_atomic(host_of(name), bytes);
 }
 

@@ -208,6 +208,9 @@ void group_menu(Editor& ed) {
       break;
     }
   }
+  // Deleted, fragmented or optimised groups free structures the
+  // candidates may name.
+  pick_reset(ed.picks);
   status_line_show(ed);
   views_refresh(ed);
 }

@@ -62,8 +62,8 @@ unsigned stack_size() {
 
 }  // namespace
 
-void video_reopen(Editor& ed) {
-  open_video_mode(ed.video_mode);
+void video_reopen(Editor& ed, int mode) {
+  open_video_mode(mode);
   screen_setup(ed);
   int x, y, b;
   ed.input->mouse(&x, &y, &b);
@@ -99,7 +99,6 @@ int editor_run(Editor& ed) {
   texture_load_all(ed.db);
   unit_set(ed.db, 0);
   ucs_reset(ed.vs);
-  ed.video_mode = config.video_mode;
   open_video_mode(config.video_mode);
   screen_setup(ed);
   ed.prompt.clear();

@@ -1,6 +1,7 @@
 // The interactive tools: pick-and-act edits, the drawing tools, the
 // generators, multiple selection and the texture method. Their geometry is
 // in tool_geometry; here are the prompts, clicks and previews.
+#include <algorithm>
 #include <cmath>
 
 #include "base/text.h"
@@ -173,6 +174,8 @@ int pick_act(Editor& ed, int code) {
       }
       keep_going = act(ed, code, *s, point, start);
       acted = 1;
+      // Erasing frees structures the candidates may name.
+      if (code == 4 || code == 5) pick_reset(ed.picks);
       after_change(ed);
       if (!keep_going || code != 2) break;  // the copy tool keeps its pick
     }
@@ -321,6 +324,7 @@ int extrude_tool(Editor& ed, bool pipe) {
       made = 1;
       path->flags |= kHighlighted;
     }
+    pick_reset(ed.picks);
     views_redraw_all(ed);
   }
   highlights_clear(*ed.db.working);
@@ -343,12 +347,13 @@ int peak_tool(Editor& ed) {
 int mesh_tool(Editor& ed) {
   int32_t n = typed_int(ed.input_text);
   if (n < 2) n = 10;
-  if (n > kMaxMeshCells) {
-    n = kMaxMeshCells;
-    message(ed, base::strprintf("Mesh: at most %d cells a side", kMaxMeshCells));
-  }
+  // A typo must not allocate without end: the cells are held, and the
+  // prompt says so.
+  const bool held = n > kMaxMeshCells;
+  n = std::min(n, kMaxMeshCells);
   int made = 0;
-  while (Structure* base = pick_structure(ed, "Select Base Rectangle")) {
+  while (Structure* base = pick_structure(ed, held ? "Select Base Rectangle (100 cells a side at most)"
+                                                   : "Select Base Rectangle")) {
     if (mesh_make(ed.db, *base, n)) made = 1;
     views_redraw_all(ed);
     pick_reset(ed.picks);
@@ -512,6 +517,7 @@ int select_tool(Editor& ed) {
     }
   }
   if (r) group_compact(db, g);
+  pick_reset(ed.picks);
   show_prompt(ed, "");
   after_change(ed);
   return r ? 1 : 0;

@@ -129,7 +129,9 @@ TEST_F(ToolsTest, FacingRuleReversesOutlinesThatFaceAway) {
     const double before = screen_z(s);
     facing_fix(db(), s, plan().V);
     EXPECT_EQ(screen_z(s) != before, r.reversed) << r.name;
-    if (r.reversed) EXPECT_LT(screen_z(s), 0);
+    if (r.reversed) {
+      EXPECT_LT(screen_z(s), 0);
+    }
   }
   db().current_identifier.clear();
 }

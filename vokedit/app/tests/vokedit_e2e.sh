@@ -68,7 +68,7 @@ for s in backface solid shaded wireframe plan grid_full grid_dots grid_side iso_
 done
 
 # --- 1b. Building: a box and a pentagon drawn in the plan view, F4 saves;
-# the texture palette and a pick with its readout; F3 of a
+# the texture palette, its next page and a pick with its readout; F3 of a
 # damaged file keeps the database and F4 writes the same bytes.
 cp "$data/objects/NONAME.3D" "$work/noname_before.3D"
 {
@@ -84,6 +84,8 @@ cp "$data/objects/NONAME.3D" "$work/noname_before.3D"
   step "key F4"
   step "key alt+t"
   shot palette
+  step "key PgDn"
+  shot palette_page2
   step "move 10 45" "click left 10 45"
   step "key F3" "type broken" "key Enter"
   shot could_not_open
@@ -97,12 +99,69 @@ expect_shown "Constructing Box"
 expect_shown "Constructing N-Sided Polygon"
 expect_transcript "Could not open BROKEN.3D"
 grep -q '^\[text\] [0-9]*,0 c1[45] Texture: ' "$work/transcript.txt" || fail "no texture readout"
-for s in box_preview pentagon_preview built palette could_not_open; do
+for s in box_preview pentagon_preview built palette palette_page2 could_not_open; do
   expect_golden "$s"
 done
 # The saved file loads again and F4 writes the same bytes.
-printf 'wait 500\nkey F4\nwait 300\nkey F10\nkey y\n' | e2e_run 0
+printf 'wait 500\nkey F4\nwait 300\nkey F10\nwait 300\nkey y\n' | e2e_run 0
 cmp "$work/noname_built.3D" "$data/objects/NONAME.3D" || fail "reopened and saved, the file changed"
+
+# --- 1c. Merge Groups of ROOF.3D adds an include that the save keeps; Make
+# BMP Image writes PHOTO000.BMP with the screen's pixels; Exit asks, and
+# "Discard" ends the editor.
+{
+  step() { printf '%s\nwait 300\n' "$@"; }
+  step "wait 500" "key alt+F1" "move 300 200"
+  step "key alt+g" "key m" "type roof" "key Enter"
+  shot merged
+  step "key F4" "key alt+f" "key g"
+  shot photo
+  step "key alt+f" "key x"
+  shot exit_question
+  step "key d"
+} | e2e_run 0
+expect_shown "Save NONAME.3D before exit?"
+cmp -s "$work/noname_built.3D" "$data/objects/NONAME.3D" && fail "F4 did not save the merged group"
+grep -q 'ROOF\.3D' "$data/objects/NONAME.3D" || fail "the merged include was not saved"
+[ -f "$data/editor/PHOTO000.BMP" ] || fail "no PHOTO000.BMP"
+python3 - "$data/editor/PHOTO000.BMP" "$e2e_out/photo.png" <<'PY' || fail "PHOTO000.BMP is not the screen"
+import struct, sys, zlib
+bmp = open(sys.argv[1], 'rb').read()
+magic, size, _, off, hsize, w, h, planes, bpp, comp, isize = struct.unpack('<2sIIIIiiHHII', bmp[:38])
+assert (magic, size, off, hsize, w, h, planes, bpp, comp) == (b'BM', len(bmp), 54, 40, 640, 393, 1, 24, 0), bmp[:38]
+assert isize == 1920 * 393 and bmp[38:54] == bytes(16)
+png = open(sys.argv[2], 'rb').read()
+pos, chunks = 8, {}
+while pos < len(png):
+    n, kind = struct.unpack('>I4s', png[pos:pos + 8])
+    chunks.setdefault(kind, b'')
+    chunks[kind] += png[pos + 8:pos + 8 + n]
+    pos += 12 + n
+pw, ph, depth, ctype = struct.unpack('>IIBB', chunks[b'IHDR'][:10])
+assert (depth, ctype) == (8, 3), (depth, ctype)
+raw, pal, rows, prev = zlib.decompress(chunks[b'IDAT']), chunks[b'PLTE'], [], bytearray(pw)
+for y in range(ph):
+    f, line = raw[y * (pw + 1)], bytearray(raw[y * (pw + 1) + 1:(y + 1) * (pw + 1)])
+    for x in range(pw):
+        a = line[x - 1] if x else 0
+        b, c = prev[x], prev[x - 1] if x else 0
+        if f == 1: line[x] = (line[x] + a) & 255
+        elif f == 2: line[x] = (line[x] + b) & 255
+        elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+for r in range(393):
+    got = bmp[54 + (392 - r) * 1920:54 + (393 - r) * 1920]
+    want = b''.join(bytes((pal[3 * i + 2], pal[3 * i + 1], pal[3 * i])) for i in rows[32 + r])
+    assert got == want, 'row %d' % r
+PY
+for s in merged exit_question; do
+  expect_golden "$s"
+done
 
 # --- 2. Closing the window asks first.
 printf 'wait 2000\nquit\nwait 500\nkey n\nwait 500\nquit\nwait 500\nkey y\n' | e2e_run 0
