@@ -7,76 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "kaleo3d/kaleo3d.h"
 #include "kaleo3d/scene.h"
+#include "kaleo3d/surface_lock.h"
 #include "platform/video.h"
 
 namespace {
 K3dEdgeTables g_edges;
 platform::Surface* g_target = nullptr;
-
-struct Lock {
-  uint8_t* pixels = nullptr;
-  int32_t pitch = 0, width = 0, height = 0;
-  platform::SurfaceLockInfo info;
-  bool locked = false;
-
-  bool acquire() {
-    if (g_target) {
-      if (!g_target->pixels || g_target->bpp != 8) return false;
-      pixels = g_target->pixels;
-      pitch = g_target->pitch;
-      width = g_target->width;
-      height = g_target->height;
-      return locked = true;
-    }
-    info = platform::SurfaceLockInfo{};
-    info.flags = 2 | 8;
-    if (!platform::SurfaceLock(&info) || info.bytes_per_pixel != 1) return false;
-    pixels = info.pixels;
-    pitch = info.pitch;
-    width = info.width;
-    height = info.height;
-    return locked = true;
-  }
-  ~Lock() {
-    if (locked && !g_target) platform::SurfaceUnlock(&info);
-  }
-  uint8_t* row(int32_t y) const { return pixels + size_t(y) * size_t(pitch); }
-};
-
-// Per-pixel step of u or v over a segment: a full 32-pixel segment shifts,
-// the last one divides by its remaining pixels.
-inline int32_t segment_step(int32_t from, int32_t to, int32_t remaining) {
-  int64_t d = int64_t(to) - from;
-  if (remaining > 32) return int32_t(d >> 5);
-  return remaining ? int32_t(d / remaining) : 0;
-}
-
-// num / den truncated toward zero, as the integer division gives it, from a
-// floating point estimate (off by at most one) and one correcting multiply;
-// inv is 1.0 / den. Cheaper than a 64-bit integer division per call.
-inline int64_t div_exact(int64_t num, int64_t den, double inv) {
-  int64_t q = int64_t(double(num) * inv);
-  int64_t r = num - q * den;
-  int64_t toward = (num < 0) == (den < 0) ? 1 : -1;
-  int64_t mag = den < 0 ? -den : den;
-  if (r != 0 && (r < 0) != (num < 0))
-    q -= toward;
-  else if ((r < 0 ? -r : r) >= mag)
-    q += toward;
-  return q;
-}
-
-// fixdiv(a, b) for a run of values divided by one b.
-struct FixDivider {
-  int32_t den;
-  double inv;
-  explicit FixDivider(int32_t b) : den(b), inv(b ? 1.0 / double(b) : 0.0) {}
-  int32_t operator()(int32_t a) const { return den ? int32_t(div_exact(int64_t(a) * 65536, den, inv)) : 0; }
-};
 
 inline int32_t shifted(int32_t v, int s) { return int32_t(uint32_t(v) << s); }
 
@@ -88,6 +26,29 @@ inline int32_t clamp_level(int32_t fog) {
 
 K3dEdgeTables& k3dEdgeTables() { return g_edges; }
 void k3dSetDrawSurface(platform::Surface* surface) { g_target = surface; }
+
+bool K3dSurfaceLock::acquire() {
+  if (g_target) {
+    if (!g_target->pixels || g_target->bpp != 8) return false;
+    pixels = g_target->pixels;
+    pitch = g_target->pitch;
+    width = g_target->width;
+    height = g_target->height;
+    return locked = borrowed = true;
+  }
+  info = platform::SurfaceLockInfo{};
+  info.flags = 2 | 8;
+  if (!platform::SurfaceLock(&info) || info.bytes_per_pixel != 1) return false;
+  pixels = info.pixels;
+  pitch = info.pitch;
+  width = info.width;
+  height = info.height;
+  return locked = true;
+}
+
+K3dSurfaceLock::~K3dSurfaceLock() {
+  if (locked && !borrowed) platform::SurfaceUnlock(&info);
+}
 
 void EdgeStep(int32_t a, int32_t b, int32_t n, int skipFirst, int32_t* table) {
   if (n <= 0) return;
@@ -112,7 +73,7 @@ void EdgeStep(int32_t a, int32_t b, int32_t n, int skipFirst, int32_t* table) {
 // ---- fillers ----
 
 void k3dFillFlat(uint8_t colour) {
-  Lock lock;
+  K3dSurfaceLock lock;
   if (!lock.acquire()) return;
   const K3dEdgeTables& e = g_edges;
   for (int32_t i = 0; i < e.count; ++i) {
@@ -125,7 +86,7 @@ void k3dFillFlat(uint8_t colour) {
 }
 
 void k3dFillGouraud(int32_t ramp_base) {
-  Lock lock;
+  K3dSurfaceLock lock;
   if (!lock.acquire()) return;
   const K3dEdgeTables& e = g_edges;
   for (int32_t i = 0; i < e.count; ++i) {
@@ -145,181 +106,8 @@ void k3dFillGouraud(int32_t ramp_base) {
   }
 }
 
-namespace {
-
-// One segment of a perspective span: n pixels from x with 16.16 texel
-// position (u, v) and per-pixel steps (du, dv). The address is worked out
-// for each pixel from the start, which equals stepping integer parts and
-// 16-bit fraction carries, and lets the pixels be computed independently.
-struct Segment {
-  const uint8_t* texels;
-  int32_t log2, mask, light;
-  int32_t u, v, du, dv;
-};
-
-// Bytewise (a + b) mod 256 in each of the four bytes.
-inline uint32_t add_bytes(uint32_t a, uint32_t b) {
-  return ((a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu)) ^ ((a ^ b) & 0x80808080u);
-}
-
-template <bool kShaded>
-inline void draw_segment(uint8_t* row, int32_t x, int32_t n, const Segment& s, int32_t width, int64_t shade,
-                         int64_t dshade) {
-  uint32_t base = (uint32_t((s.v >> 16) & 255) << s.log2) + uint32_t((s.u >> 16) & 255);
-  uint32_t uf = uint32_t(s.u) & 0xFFFF, vf = uint32_t(s.v) & 0xFFFF;
-  uint32_t ui = uint32_t(s.du >> 16), vi = uint32_t(s.dv >> 16);
-  uint32_t uff = uint32_t(s.du) & 0xFFFF, vff = uint32_t(s.dv) & 0xFFFF;
-  uint32_t mask = uint32_t(s.mask);
-  int32_t lo = x < 0 ? -x : 0, hi = x + n > width ? width - x : n;
-  int32_t i = lo;
-  if constexpr (!kShaded) {
-    // Four pixels a round: addresses in SSE2 lanes (the fraction sums stay
-    // below 2^21 within a segment, the integer parts wrap like the
-    // stepped address), four texel reads and one 4-byte store.
-    auto times = [&](uint32_t m) { return _mm_setr_epi32(0, int(m), int(2 * m), int(3 * m)); };
-    __m128i au = _mm_add_epi32(times(ui), _mm_set1_epi32(int(uint32_t(i) * ui)));
-    __m128i av = _mm_add_epi32(times(vi), _mm_set1_epi32(int(uint32_t(i) * vi)));
-    __m128i bu = _mm_add_epi32(times(uff), _mm_set1_epi32(int(uf + uint32_t(i) * uff)));
-    __m128i bv = _mm_add_epi32(times(vff), _mm_set1_epi32(int(vf + uint32_t(i) * vff)));
-    const __m128i step_au = _mm_set1_epi32(int(4 * ui)), step_av = _mm_set1_epi32(int(4 * vi));
-    const __m128i step_bu = _mm_set1_epi32(int(4 * uff)), step_bv = _mm_set1_epi32(int(4 * vff));
-    const __m128i vbase = _mm_set1_epi32(int(base)), vmask = _mm_set1_epi32(int(mask));
-    const __m128i shift = _mm_cvtsi32_si128(s.log2);
-    const uint32_t light4 = uint32_t(uint8_t(s.light)) * 0x01010101u;
-    alignas(16) uint32_t addr[4];
-    for (; i + 4 <= hi; i += 4) {
-      __m128i uo = _mm_add_epi32(au, _mm_srli_epi32(bu, 16));
-      __m128i vo = _mm_add_epi32(av, _mm_srli_epi32(bv, 16));
-      __m128i a = _mm_and_si128(_mm_add_epi32(_mm_add_epi32(vbase, _mm_sll_epi32(vo, shift)), uo), vmask);
-      _mm_store_si128(reinterpret_cast<__m128i*>(addr), a);
-      uint32_t four = uint32_t(s.texels[addr[0]]) | (uint32_t(s.texels[addr[1]]) << 8) |
-                      (uint32_t(s.texels[addr[2]]) << 16) | (uint32_t(s.texels[addr[3]]) << 24);
-      four = add_bytes(four, light4);
-      std::memcpy(row + x + i, &four, 4);
-      au = _mm_add_epi32(au, step_au);
-      av = _mm_add_epi32(av, step_av);
-      bu = _mm_add_epi32(bu, step_bu);
-      bv = _mm_add_epi32(bv, step_bv);
-    }
-  }
-  for (; i < hi; ++i) {
-    uint32_t k = uint32_t(i);
-    uint32_t uo = k * ui + ((uf + k * uff) >> 16);
-    uint32_t vo = k * vi + ((vf + k * vff) >> 16);
-    uint32_t addr = (base + (vo << s.log2) + uo) & mask;
-    uint32_t texel = s.texels[addr];
-    if constexpr (kShaded) {
-      int64_t l = (shade + dshade * i) >> 16;
-      texel += uint32_t(l < 0 ? 0 : l > 16 ? 16 : l);
-    } else {
-      texel += uint32_t(s.light);
-    }
-    row[x + i] = uint8_t(texel);
-  }
-}
-
-template <bool kShaded>
-void fill_perspective(const Poly3D* poly, int32_t light_offset) {
-  Lock lock;
-  if (!lock.acquire()) return;
-  const K3dEdgeTables& e = g_edges;
-  Segment s{poly->texels, poly->texSizeLog2, poly->texMask, light_offset, 0, 0, 0, 0};
-  if (!s.texels) return;
-  for (int32_t i = 0; i < e.count; ++i) {
-    int32_t y = e.first + i;
-    if (y < 0 || y >= lock.height) continue;
-    int32_t xl = e.x[0][y], xr = e.x[1][y];
-    int32_t n = xr - xl;
-    if (n <= 0) continue;  // one-pixel spans are left out
-    if (xr < 0 || xl >= lock.width) continue;
-    const double inv_n = 1.0 / double(n);
-    int64_t dw = div_exact(int64_t(e.w[1][y]) - e.w[0][y], n, inv_n);
-    int64_t duw = div_exact(int64_t(e.uw[1][y]) - e.uw[0][y], n, inv_n);
-    int64_t dvw = div_exact(int64_t(e.vw[1][y]) - e.vw[0][y], n, inv_n);
-    int64_t w = e.w[0][y], uw = e.uw[0][y], vw = e.vw[0][y];
-    int64_t shade = e.shade[0][y], dshade = (int64_t(e.shade[1][y]) - shade) / n;
-    FixDivider start{fixed(w)};
-    int32_t u0 = start(fixed(uw)), v0 = start(fixed(vw));
-    uint8_t* row = lock.row(y);
-    int32_t x = xl;
-    while (x <= xr) {
-      int32_t remaining = xr - x;
-      int32_t count;
-      if (remaining > 32) {
-        count = 32;
-        w += 32 * dw;
-        uw += 32 * duw;
-        vw += 32 * dvw;
-      } else {
-        count = remaining + 1;
-        w += remaining * dw;
-        uw += remaining * duw;
-        vw += remaining * dvw;
-      }
-      FixDivider end{fixed(w)};
-      int32_t u1 = end(fixed(uw)), v1 = end(fixed(vw));
-      s.du = segment_step(u0, u1, remaining);
-      s.dv = segment_step(v0, v1, remaining);
-      s.u = u0;
-      s.v = v0;
-      draw_segment<kShaded>(row, x, count, s, lock.width, shade, dshade);
-      shade += dshade * count;
-      x += count;
-      u0 = u1;
-      v0 = v1;
-    }
-  }
-}
-
-}  // namespace
-
-void k3dFillTextured(const Poly3D* poly, int32_t light_offset) { fill_perspective<false>(poly, light_offset); }
-void k3dFillGouraudTextured(const Poly3D* poly) { fill_perspective<true>(poly, 0); }
-
-void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset) {
-  // The same spans stepped with 16-bit fraction accumulators and carries.
-  Lock lock;
-  if (!lock.acquire() || !poly->texels) return;
-  const K3dEdgeTables& e = g_edges;
-  const int32_t log2 = poly->texSizeLog2;
-  for (int32_t i = 0; i < e.count; ++i) {
-    int32_t y = e.first + i;
-    if (y < 0 || y >= lock.height) continue;
-    int32_t xl = e.x[0][y], xr = e.x[1][y], n = xr - xl;
-    if (n <= 0) continue;
-    int64_t dw = (int64_t(e.w[1][y]) - e.w[0][y]) / n;
-    int64_t duw = (int64_t(e.uw[1][y]) - e.uw[0][y]) / n;
-    int64_t dvw = (int64_t(e.vw[1][y]) - e.vw[0][y]) / n;
-    int64_t w = e.w[0][y], uw = e.uw[0][y], vw = e.vw[0][y];
-    int32_t u0 = fixdiv(fixed(uw), fixed(w)), v0 = fixdiv(fixed(vw), fixed(w));
-    uint8_t* row = lock.row(y);
-    for (int32_t x = xl; x <= xr;) {
-      int32_t remaining = xr - x, count = remaining > 32 ? 32 : remaining + 1;
-      int32_t adv = remaining > 32 ? 32 : remaining;
-      w += adv * dw;
-      uw += adv * duw;
-      vw += adv * dvw;
-      int32_t u1 = fixdiv(fixed(uw), fixed(w)), v1 = fixdiv(fixed(vw), fixed(w));
-      int32_t du = segment_step(u0, u1, remaining), dv = segment_step(v0, v1, remaining);
-      uint32_t addr = (uint32_t((v0 >> 16) & 255) << log2) + uint32_t((u0 >> 16) & 255);
-      uint32_t uacc = uint32_t(u0) & 0xFFFF, vacc = uint32_t(v0) & 0xFFFF;
-      for (int32_t k = 0; k < count; ++k, ++x) {
-        if (x >= 0 && x < lock.width) row[x] = uint8_t(poly->texels[addr & uint32_t(poly->texMask)] + light_offset);
-        uacc += uint32_t(du) & 0xFFFF;
-        vacc += uint32_t(dv) & 0xFFFF;
-        addr += uint32_t(du >> 16) + (uacc >> 16);
-        addr += (uint32_t(dv >> 16) + (vacc >> 16)) << log2;
-        uacc &= 0xFFFF;
-        vacc &= 0xFFFF;
-      }
-      u0 = u1;
-      v0 = v1;
-    }
-  }
-}
-
 void k3dFillFogged(const Poly3D* poly, int32_t light_offset) {
-  Lock lock;
+  K3dSurfaceLock lock;
   if (!lock.acquire()) k3dFatal("DrawSegsTexturedFH(): surface lock failed");
   if (!poly->texels) return;
   const K3dEdgeTables& e = g_edges;

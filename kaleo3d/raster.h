@@ -42,8 +42,9 @@ void k3dFillTextured(const Poly3D* poly, int32_t light_offset);
 void k3dFillFogged(const Poly3D* poly, int32_t light_offset);
 void k3dFillGouraud(int32_t ramp_base);
 void k3dFillGouraudTextured(const Poly3D* poly);
-// The perspective filler one pixel at a time, as the fast one must match.
-void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset);
+// The perspective filler one pixel at a time, as the fast ones must match:
+// with gouraud, the Gouraud level of each pixel instead of light_offset.
+void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset, bool gouraud = false);
 
 // Shade-and-fog table: [palette index][fog level].
 using K3dShadeTable = uint8_t[256][256];

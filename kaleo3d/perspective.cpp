@@ -1,0 +1,338 @@
+// The perspective-correct fillers. Texel positions are divided out exactly
+// at every 32nd pixel of a span and at its right end; in between, the texel
+// address steps by 16.16 steps with 16-bit fraction carries. The fast
+// fillers work each pixel's address out from its segment start instead of
+// stepping, eight pixels at a time, and give exactly the pixels of the
+// one-pixel reference at the end of this file.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <emmintrin.h>
+
+#include "kaleo3d/raster.h"
+#include "kaleo3d/surface_lock.h"
+
+namespace {
+
+constexpr int32_t kSegment = 32;  // pixels between exact divisions
+
+// Divides many numerators by one divisor with the integer division's
+// truncation toward zero, from a floating point estimate and one correcting
+// multiply: much cheaper than a 64-bit integer division each. For
+// |numerator| < 2^52 the estimate |num|·(1/|den|) is off by less than one
+// part in 2^51, so it never passes the next integer up and only an exact
+// quotient can come out one short.
+class ExactDivider {
+ public:
+  ExactDivider(int64_t den, double inv_mag) : mag_(den < 0 ? -den : den), sign_(den < 0 ? -1 : 0), inv_(inv_mag) {}
+  explicit ExactDivider(int64_t den) : ExactDivider(den, den ? 1.0 / double(den < 0 ? -den : den) : 0.0) {}
+  bool zero() const { return mag_ == 0; }
+  int64_t operator()(int64_t num) const {
+    int64_t s = (num >> 63) ^ sign_;  // 0 or −1: the sign of the quotient
+    int64_t a = num < 0 ? -num : num;
+    int64_t q = int64_t(double(a) * inv_);
+    q += int64_t(a - q * mag_ >= mag_);
+    return (q ^ s) - s;
+  }
+
+ private:
+  int64_t mag_, sign_;
+  double inv_;
+};
+
+// 1/k for the divisors of the last segment of every span.
+constexpr std::array<double, kSegment + 1> kSmallReciprocals = [] {
+  std::array<double, kSegment + 1> t{};
+  for (int k = 1; k <= kSegment; ++k) t[size_t(k)] = 1.0 / k;
+  return t;
+}();
+
+// Per-pixel step of u or v over a segment: a full segment shifts, the last
+// one divides by the pixels remaining after its start.
+inline int32_t segment_step(int32_t from, int32_t to, int64_t remaining) {
+  int64_t d = int64_t(to) - from;
+  if (remaining > kSegment) return int32_t(d >> 5);
+  return int32_t(ExactDivider(remaining, kSmallReciprocals[size_t(remaining)])(d));
+}
+
+struct TexPoint {
+  int32_t u = 0, v = 0;
+};
+
+// fixdiv(uw, w) and fixdiv(vw, w) with one reciprocal.
+inline TexPoint divide_out(int64_t w, int64_t uw, int64_t vw) {
+  const ExactDivider by{int64_t(fixed(w))};
+  if (by.zero()) return {};
+  return {fixed(by(int64_t(fixed(uw)) * 65536)), fixed(by(int64_t(fixed(vw)) * 65536))};
+}
+
+// The part of a segment that lies on the surface: pixels first to
+// first + n − 1 of a segment whose pixel 0 has texel position (u, v) and
+// per-pixel steps (du, dv), written from out on; shade is the Gouraud level
+// at pixel 0, stepping by dshade.
+struct Segment {
+  uint8_t* out;
+  int32_t first, n;
+  int32_t u, v, du, dv;
+  int64_t shade, dshade;
+};
+
+// Walks every span of the edge tables wider than one pixel, segment by
+// segment, and hands the segments that reach the surface to draw. Segments
+// wholly left of the surface are skipped without dividing their ends out.
+// The segments are worked out a batch at a time before any is drawn, so that
+// the divisions of many spans overlap instead of waiting on one another.
+template <bool kShaded, class Draw>
+void walk_perspective_spans(const K3dSurfaceLock& lock, Draw&& draw) {
+  constexpr int kBatch = 64;
+  Segment batch[kBatch];
+  int used = 0;
+  const K3dEdgeTables& e = k3dEdgeTables();
+  for (int32_t i = 0; i < e.count; ++i) {
+    int32_t y = e.first + i;
+    if (y < 0 || y >= lock.height) continue;
+    int32_t xl = e.x[0][y], xr = e.x[1][y];
+    int64_t n = int64_t(xr) - xl;
+    if (n <= 0) continue;  // one-pixel spans are left out
+    if (xr < 0 || xl >= lock.width) continue;
+    const ExactDivider per_pixel(n);
+    const int64_t w0 = e.w[0][y], uw0 = e.uw[0][y], vw0 = e.vw[0][y];
+    const int64_t dw = per_pixel(e.w[1][y] - w0), duw = per_pixel(e.uw[1][y] - uw0), dvw = per_pixel(e.vw[1][y] - vw0);
+    // The texel position k pixels into the span, as stepping w, u·w and v·w
+    // k times reaches it.
+    auto point = [&](int64_t k) { return divide_out(w0 + k * dw, uw0 + k * duw, vw0 + k * dvw); };
+    int64_t shade = 0, dshade = 0;
+    if constexpr (kShaded) {
+      shade = e.shade[0][y];
+      dshade = (int64_t(e.shade[1][y]) - shade) / n;
+    }
+    const int64_t last = (n - 1) / kSegment;  // a segment of up to 33 pixels ends the span
+    int64_t j = xl < 0 ? std::min<int64_t>(-int64_t(xl) / kSegment, last) : 0;
+    TexPoint a = point(j * kSegment);
+    uint8_t* row = lock.row(y);
+    for (; j <= last; ++j) {
+      const int64_t start = j * kSegment, remaining = n - start, x = xl + start;
+      if (x >= lock.width) break;
+      const bool full = remaining > kSegment;
+      const int64_t count = full ? kSegment : remaining + 1;
+      const int64_t lo = x < 0 ? -x : 0, hi = std::min<int64_t>(count, lock.width - x);
+      const TexPoint b = point(full ? start + kSegment : n);
+      batch[used++] = Segment{row + x + lo,
+                              int32_t(lo),
+                              int32_t(hi - lo),
+                              a.u,
+                              a.v,
+                              segment_step(a.u, b.u, remaining),
+                              segment_step(a.v, b.v, remaining),
+                              shade + dshade * start,
+                              dshade};
+      if (used == kBatch) {
+        for (const Segment& s : batch) draw(s);
+        used = 0;
+      }
+      a = b;
+    }
+  }
+  for (int k = 0; k < used; ++k) draw(batch[k]);
+}
+
+// Pixel k of a segment reads the texel at the segment's start address plus
+// the integer parts of uf + k·du and vf + k·dv (uf, vf: the start's 16-bit
+// fractions; the v part shifted by texSizeLog2), masked: what k steps with
+// 16-bit fraction carries add up to. So every pixel's address can be worked
+// out on its own, eight at a time in SSE2 lanes.
+
+// Broadcasts of v, 2v and 4v, and (0, 2v, 4v, 6v) for the lanes of pixels
+// 0, 2, 4, 6 of a round.
+struct LaneSteps {
+  __m128i one, eight, even;
+  explicit LaneSteps(uint32_t v) {
+    one = _mm_set1_epi32(int(v));
+    __m128i two = _mm_add_epi32(one, one), four = _mm_add_epi32(two, two);
+    eight = _mm_add_epi32(four, four);
+    even = _mm_add_epi32(_mm_and_si128(two, _mm_setr_epi32(0, -1, 0, -1)), _mm_and_si128(four, _mm_setr_epi32(0, 0, -1, -1)));
+  }
+};
+
+// Addresses for textures of at most 2^16 texels, where only the low 16 bits
+// of an address survive the mask: bits 16 to 31 of (u mod 2^24) + k·du give
+// the u part and likewise for v. The lanes hold pixels 0, 2, 4, 6 and
+// 1, 3, 5, 7 of a round, so their high halves interleave into eight 16-bit
+// addresses in pixel order.
+class Addresses16 {
+ public:
+  Addresses16(const Segment& s, uint32_t first, const Poly3D& poly)
+      : shift_(_mm_cvtsi32_si128(poly.texSizeLog2 < 0 ? 16 : poly.texSizeLog2)),
+        mask_(_mm_set1_epi16(short(poly.texMask))) {
+    auto start = [&](int32_t at, int32_t step, __m128i& even, __m128i& odd, __m128i& eight) {
+      const LaneSteps d{uint32_t(step)};
+      even = _mm_add_epi32(_mm_set1_epi32(int((uint32_t(at) & 0xFFFFFF) + first * uint32_t(step))), d.even);
+      odd = _mm_add_epi32(even, d.one);
+      eight = d.eight;
+    };
+    start(s.u, s.du, u_even_, u_odd_, u_step_);
+    start(s.v, s.dv, v_even_, v_odd_, v_step_);
+  }
+  // The next eight addresses, pixel l in out[l].
+  void next(uint16_t* out) {
+    const __m128i high = _mm_set1_epi32(int(0xFFFF0000u));
+    __m128i u = _mm_or_si128(_mm_srli_epi32(u_even_, 16), _mm_and_si128(u_odd_, high));
+    __m128i v = _mm_or_si128(_mm_srli_epi32(v_even_, 16), _mm_and_si128(v_odd_, high));
+    __m128i a = _mm_and_si128(_mm_add_epi16(_mm_sll_epi16(v, shift_), u), mask_);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), a);
+    u_even_ = _mm_add_epi32(u_even_, u_step_);
+    u_odd_ = _mm_add_epi32(u_odd_, u_step_);
+    v_even_ = _mm_add_epi32(v_even_, v_step_);
+    v_odd_ = _mm_add_epi32(v_odd_, v_step_);
+  }
+  using Index = uint16_t;
+
+ private:
+  __m128i shift_, mask_;
+  __m128i u_even_, u_odd_, u_step_, v_even_, v_odd_, v_step_;
+};
+
+// Addresses for any texture: k·(integer step) and the start fraction plus
+// k·(fraction step) kept apart, so the sums are exact modulo 2^32. Lanes hold
+// pixels 0 to 3 and 4 to 7 of a round.
+class Addresses32 {
+ public:
+  Addresses32(const Segment& s, uint32_t first, const Poly3D& poly)
+      : shift_(_mm_cvtsi32_si128(poly.texSizeLog2 < 0 ? 32 : poly.texSizeLog2)), mask_(_mm_set1_epi32(poly.texMask)) {
+    auto start = [&](uint32_t at, uint32_t step, Lanes& l) {
+      __m128i k = _mm_set1_epi32(int(at + first * step));
+      __m128i d = _mm_set1_epi32(int(step));
+      __m128i d2 = _mm_add_epi32(d, d);
+      l.low = _mm_add_epi32(k, _mm_add_epi32(_mm_and_si128(d, _mm_setr_epi32(0, -1, 0, -1)),
+                                             _mm_and_si128(d2, _mm_setr_epi32(0, 0, -1, -1))));
+      l.high = _mm_add_epi32(l.low, _mm_add_epi32(d2, d2));
+      l.step = _mm_add_epi32(_mm_add_epi32(d2, d2), _mm_add_epi32(d2, d2));
+    };
+    start(uint32_t(s.u >> 16) & 255, uint32_t(s.du >> 16), ui_);
+    start(uint32_t(s.u) & 0xFFFF, uint32_t(s.du) & 0xFFFF, uf_);
+    start(uint32_t(s.v >> 16) & 255, uint32_t(s.dv >> 16), vi_);
+    start(uint32_t(s.v) & 0xFFFF, uint32_t(s.dv) & 0xFFFF, vf_);
+  }
+  void next(uint32_t* out) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), address(ui_.low, uf_.low, vi_.low, vf_.low));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4), address(ui_.high, uf_.high, vi_.high, vf_.high));
+    for (Lanes* l : {&ui_, &uf_, &vi_, &vf_}) {
+      l->low = _mm_add_epi32(l->low, l->step);
+      l->high = _mm_add_epi32(l->high, l->step);
+    }
+  }
+  using Index = uint32_t;
+
+ private:
+  struct Lanes {
+    __m128i low, high, step;
+  };
+  __m128i address(__m128i ui, __m128i uf, __m128i vi, __m128i vf) const {
+    __m128i u = _mm_add_epi32(ui, _mm_srli_epi32(uf, 16));
+    __m128i v = _mm_add_epi32(vi, _mm_srli_epi32(vf, 16));
+    return _mm_and_si128(_mm_add_epi32(_mm_sll_epi32(v, shift_), u), mask_);
+  }
+  __m128i shift_, mask_;
+  Lanes ui_, uf_, vi_, vf_;
+};
+
+// Draws the segment's pixels that lie on the surface: eight a round, the
+// texels gathered into one 8-byte store with the light (or the Gouraud
+// levels) added bytewise.
+template <bool kShaded, class Addresses>
+void draw_segment(const Segment& s, const Poly3D& poly, uint8_t light) {
+  const uint8_t* texels = poly.texels;
+  Addresses addresses(s, uint32_t(s.first), poly);
+  const __m128i light8 = _mm_set1_epi8(char(light));
+  alignas(16) typename Addresses::Index at[8];
+  auto round = [&](int32_t i) {
+    addresses.next(at);
+    // A shallow tree of shifts, so that the eight reads do not wait on one another.
+    auto pair = [&](int l) { return uint32_t(texels[at[l]]) | uint32_t(texels[at[l + 1]]) << 8; };
+    uint32_t lo4 = pair(0) | pair(2) << 16, hi4 = pair(4) | pair(6) << 16;
+    uint64_t t = uint64_t(lo4) | uint64_t(hi4) << 32;
+    __m128i add = light8;
+    if constexpr (kShaded) {
+      uint64_t levels = 0;
+      for (int l = 7; l >= 0; --l) {
+        int64_t level = (s.shade + s.dshade * (s.first + i + l)) >> 16;
+        levels = (levels << 8) | uint64_t(level < 0 ? 0 : level > 16 ? 16 : level);
+      }
+      add = _mm_cvtsi64_si128(int64_t(levels));
+    }
+    return _mm_add_epi8(_mm_cvtsi64_si128(int64_t(t)), add);
+  };
+  uint8_t* out = s.out;
+  int32_t i = 0;
+  for (; i + 8 <= s.n; i += 8) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), round(i));
+  if (i < s.n) {
+    alignas(16) uint8_t last[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), round(i));
+    std::memcpy(out + i, last, size_t(s.n - i));
+  }
+}
+
+template <bool kShaded>
+void fill_perspective(const Poly3D* poly, int32_t light_offset) {
+  K3dSurfaceLock lock;
+  if (!lock.acquire() || !poly->texels) return;
+  const uint8_t light = uint8_t(light_offset);
+  if (uint32_t(poly->texMask) <= 0xFFFF)
+    walk_perspective_spans<kShaded>(lock, [&](const Segment& s) { draw_segment<kShaded, Addresses16>(s, *poly, light); });
+  else
+    walk_perspective_spans<kShaded>(lock, [&](const Segment& s) { draw_segment<kShaded, Addresses32>(s, *poly, light); });
+}
+
+}  // namespace
+
+void k3dFillTextured(const Poly3D* poly, int32_t light_offset) { fill_perspective<false>(poly, light_offset); }
+void k3dFillGouraudTextured(const Poly3D* poly) { fill_perspective<true>(poly, 0); }
+
+void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset, bool gouraud) {
+  // Every division by the integer division, every pixel stepped with 16-bit
+  // fraction accumulators and carries.
+  K3dSurfaceLock lock;
+  if (!lock.acquire() || !poly->texels) return;
+  const K3dEdgeTables& e = k3dEdgeTables();
+  const int32_t log2 = poly->texSizeLog2;
+  for (int32_t i = 0; i < e.count; ++i) {
+    int32_t y = e.first + i;
+    if (y < 0 || y >= lock.height) continue;
+    int64_t xl = e.x[0][y], xr = e.x[1][y], n = xr - xl;
+    if (n <= 0) continue;
+    int64_t dw = (int64_t(e.w[1][y]) - e.w[0][y]) / n;
+    int64_t duw = (int64_t(e.uw[1][y]) - e.uw[0][y]) / n;
+    int64_t dvw = (int64_t(e.vw[1][y]) - e.vw[0][y]) / n;
+    int64_t dshade = (int64_t(e.shade[1][y]) - e.shade[0][y]) / n;
+    int64_t w = e.w[0][y], uw = e.uw[0][y], vw = e.vw[0][y], shade = e.shade[0][y];
+    int32_t u0 = fixdiv(fixed(uw), fixed(w)), v0 = fixdiv(fixed(vw), fixed(w));
+    uint8_t* row = lock.row(y);
+    for (int64_t x = xl; x <= xr;) {
+      int64_t remaining = xr - x, count = remaining > 32 ? 32 : remaining + 1;
+      int64_t adv = remaining > 32 ? 32 : remaining;
+      w += adv * dw;
+      uw += adv * duw;
+      vw += adv * dvw;
+      int32_t u1 = fixdiv(fixed(uw), fixed(w)), v1 = fixdiv(fixed(vw), fixed(w));
+      int64_t d_u = int64_t(u1) - u0, d_v = int64_t(v1) - v0;
+      int32_t du = int32_t(remaining > 32 ? d_u >> 5 : d_u / remaining);
+      int32_t dv = int32_t(remaining > 32 ? d_v >> 5 : d_v / remaining);
+      uint32_t addr = (uint32_t((v0 >> 16) & 255) << log2) + uint32_t((u0 >> 16) & 255);
+      uint32_t uacc = uint32_t(u0) & 0xFFFF, vacc = uint32_t(v0) & 0xFFFF;
+      for (int64_t k = 0; k < count; ++k, ++x, shade += dshade) {
+        int64_t level = shade >> 16;
+        int32_t add = gouraud ? int32_t(level < 0 ? 0 : level > 16 ? 16 : level) : light_offset;
+        if (x >= 0 && x < lock.width) row[x] = uint8_t(poly->texels[addr & uint32_t(poly->texMask)] + add);
+        uacc += uint32_t(du) & 0xFFFF;
+        vacc += uint32_t(dv) & 0xFFFF;
+        addr += uint32_t(du >> 16) + (uacc >> 16);
+        addr += (uint32_t(dv >> 16) + (vacc >> 16)) << log2;
+        uacc &= 0xFFFF;
+        vacc &= 0xFFFF;
+      }
+      u0 = u1;
+      v0 = v1;
+    }
+  }
+}

@@ -1,0 +1,125 @@
+// The fast perspective fillers against the one-pixel reference: random edge
+// tables, textures of every addressing kind, spans that start or end off the
+// surface, and values from everyday to extreme must give the same bytes, on
+// the surface and in the guard bytes around it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kaleo3d/raster.h"
+#include "kaleo3d/texture.h"
+#include "platform/video.h"
+
+namespace {
+
+// Portable across compilers, unlike the standard distributions.
+struct Random {
+  uint64_t state;
+  uint32_t next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(state >> 32);
+  }
+  int64_t in(int64_t lo, int64_t hi) { return lo + int64_t(next() % uint64_t(hi - lo + 1)); }
+  int32_t any() { return int32_t(next()); }
+};
+
+constexpr int W = 700, H = 24, kPitch = 704, kGuard = 2048;
+
+struct Canvas {
+  std::vector<uint8_t> store = std::vector<uint8_t>(size_t(kPitch * H + 2 * kGuard));
+  platform::Surface surface;
+  Canvas() {
+    surface.width = W;
+    surface.height = H;
+    surface.pitch = kPitch;
+    surface.bpp = 8;
+    surface.pixels = store.data() + kGuard;
+  }
+  void clear() {
+    for (size_t i = 0; i < store.size(); ++i) store[i] = uint8_t(i * 7 + 3);
+  }
+};
+
+// One row of the edge tables.
+void random_row(Random& r, int32_t y) {
+  K3dEdgeTables& e = k3dEdgeTables();
+  int32_t xl = int32_t(r.in(-900, 750));
+  e.x[0][y] = xl;
+  e.x[1][y] = xl + int32_t(r.in(-3, 1400));
+  for (int side = 0; side < 2; ++side) {
+    switch (r.in(0, 3)) {
+      case 0:  // anything at all
+        e.w[side][y] = r.in(0, 9) ? r.any() : 0;
+        e.uw[side][y] = r.any();
+        e.vw[side][y] = r.any();
+        break;
+      case 1: {  // integer texel positions at power-of-two depths: exact quotients
+        int32_t w = int32_t(1) << r.in(10, 20);
+        e.w[side][y] = w;
+        e.uw[side][y] = int32_t(r.in(-3000, 3000) * w);
+        e.vw[side][y] = int32_t(r.in(-3000, 3000) * w);
+        break;
+      }
+      default: {  // a surface from very near to far, texels well outside the picture
+        double z = double(r.in(1, 40000)) / 64.0, u = double(r.in(-200000, 200000)) / 64.0;
+        double v = double(r.in(-200000, 200000)) / 64.0;
+        e.w[side][y] = int32_t(65536.0 / z);
+        e.uw[side][y] = int32_t(u * 65536.0 / z);
+        e.vw[side][y] = int32_t(v * 65536.0 / z);
+      }
+    }
+    e.shade[side][y] = r.in(0, 3) ? int32_t(r.in(-8, 40) << 16) + int32_t(r.in(0, 65535)) : r.any();
+  }
+}
+
+TEST(PerspectiveFillers, MatchTheOnePixelReference) {
+  struct Texture {
+    int w, h;
+  } textures[] = {{64, 64}, {100, 64}, {8, 8}, {1, 1}, {256, 256}, {300, 300}, {512, 256}};
+  Canvas fast, reference;
+  Random r{20261212};
+  long compared = 0, drawn = 0;
+  for (const Texture& t : textures) {
+    std::vector<uint8_t> texels(size_t(t.w * t.h));
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(r.next() >> 24);
+    Poly3D poly;
+    poly.texels = texels.data();
+    poly.texSizeLog2 = k3dTexSizeLog2(t.w);
+    poly.texWidth = t.w;
+    poly.texHeight = t.h;
+    poly.texMask = t.w * t.h - 1;
+    for (int table = 0; table < 40; ++table) {
+      K3dEdgeTables& e = k3dEdgeTables();
+      e.first = int32_t(r.in(-2, 2));
+      e.count = H;
+      for (int32_t y = 0; y < H; ++y) random_row(r, y);
+      for (int gouraud = 0; gouraud < 2; ++gouraud) {
+        int32_t light = int32_t(r.in(0, 255));
+        fast.clear();
+        reference.clear();
+        k3dSetDrawSurface(&fast.surface);
+        if (gouraud)
+          k3dFillGouraudTextured(&poly);
+        else
+          k3dFillTextured(&poly, light);
+        k3dSetDrawSurface(&reference.surface);
+        k3dFillTexturedReference(&poly, light, gouraud);
+        k3dSetDrawSurface(nullptr);
+        for (size_t i = 0; i < fast.store.size(); ++i) {
+          if (fast.store[i] != reference.store[i]) {
+            long at = long(i) - kGuard;
+            FAIL() << "texture " << t.w << "x" << t.h << ", table " << table << (gouraud ? ", Gouraud" : "")
+                   << ": byte " << at << " (row " << at / kPitch << ", x " << at % kPitch << ") is "
+                   << int(fast.store[i]) << ", the reference gives " << int(reference.store[i]);
+          }
+          drawn += fast.store[i] != uint8_t(i * 7 + 3);
+        }
+        compared += long(fast.store.size());
+      }
+    }
+  }
+  EXPECT_GT(drawn, compared / 4);  // most of the surface was drawn over
+}
+
+}  // namespace
