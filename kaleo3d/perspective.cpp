@@ -17,54 +17,58 @@ namespace {
 
 constexpr int32_t kSegment = 32;  // pixels between exact divisions
 
-// Divides many numerators by one divisor with the integer division's
-// truncation toward zero, from a floating point estimate and one correcting
-// multiply: much cheaper than a 64-bit integer division each. For
-// |numerator| < 2^52 the estimate |num|·(1/|den|) is off by less than one
-// part in 2^51, so it never passes the next integer up and only an exact
-// quotient can come out one short.
-class ExactDivider {
- public:
-  ExactDivider(int64_t den, double inv_mag) : mag_(den < 0 ? -den : den), sign_(den < 0 ? -1 : 0), inv_(inv_mag) {}
-  explicit ExactDivider(int64_t den) : ExactDivider(den, den ? 1.0 / double(den < 0 ? -den : den) : 0.0) {}
-  bool zero() const { return mag_ == 0; }
-  int64_t operator()(int64_t num) const {
-    int64_t s = (num >> 63) ^ sign_;  // 0 or −1: the sign of the quotient
-    int64_t a = num < 0 ? -num : num;
-    int64_t q = int64_t(double(a) * inv_);
-    q += int64_t(a - q * mag_ >= mag_);
-    return (q ^ s) - s;
-  }
+// The integer division's quotient, truncated toward zero, of integers a and
+// b ≠ 0 with |a| < 2^48 and |b| < 2^33, from the correctly rounded double
+// quotient: both are exact doubles, and the rounded quotient could only
+// reach an integer the exact one falls short of if |a| + |b| ≥ 2^53. One
+// division instead of a 64-bit integer division.
+inline int64_t div_trunc(int64_t a, int64_t b) { return int64_t(double(a) / double(b)); }
 
- private:
-  int64_t mag_, sign_;
-  double inv_;
-};
-
-// 1/k for the divisors of the last segment of every span.
-constexpr std::array<double, kSegment + 1> kSmallReciprocals = [] {
-  std::array<double, kSegment + 1> t{};
-  for (int k = 1; k <= kSegment; ++k) t[size_t(k)] = 1.0 / k;
+// Differences of two 32-bit values divided by a span width. Widths up to
+// kMagicWidths take one multiply by m = ⌈2^43/n⌉ and leave the divider to
+// the texel positions: m·n exceeds 2^43 by less than n, so for |d| < 2^32
+// the product d·m/2^43 overshoots d/n by less than 1/n and never reaches the
+// next integer.
+constexpr int64_t kMagicWidths = 1024;
+constexpr std::array<uint64_t, kMagicWidths + 1> kMagic = [] {
+  std::array<uint64_t, kMagicWidths + 1> t{};
+  for (uint64_t n = 1; n <= uint64_t(kMagicWidths); ++n) t[n] = ((uint64_t(1) << 43) + n - 1) / n;
   return t;
 }();
 
+class WidthDivider {
+ public:
+  explicit WidthDivider(int64_t n) : n_(n), magic_(n <= kMagicWidths ? kMagic[size_t(n)] : 0) {}
+  int64_t operator()(int64_t d) const {
+    if (!magic_) return div_trunc(d, n_);
+    uint64_t a = uint64_t(d < 0 ? -d : d);
+    int64_t q = int64_t((static_cast<unsigned __int128>(a) * magic_) >> 43);
+    return d < 0 ? -q : q;
+  }
+
+ private:
+  int64_t n_;
+  uint64_t magic_;
+};
+
 // Per-pixel step of u or v over a segment: a full segment shifts, the last
-// one divides by the pixels remaining after its start.
+// one divides by the pixels remaining after its start (1 to 32).
 inline int32_t segment_step(int32_t from, int32_t to, int64_t remaining) {
   int64_t d = int64_t(to) - from;
   if (remaining > kSegment) return int32_t(d >> 5);
-  return int32_t(ExactDivider(remaining, kSmallReciprocals[size_t(remaining)])(d));
+  return int32_t(WidthDivider(remaining)(d));
 }
 
 struct TexPoint {
   int32_t u = 0, v = 0;
 };
 
-// fixdiv(uw, w) and fixdiv(vw, w) with one reciprocal.
+// fixdiv(uw, w) and fixdiv(vw, w), in one packed division.
 inline TexPoint divide_out(int64_t w, int64_t uw, int64_t vw) {
-  const ExactDivider by{int64_t(fixed(w))};
-  if (by.zero()) return {};
-  return {fixed(by(int64_t(fixed(uw)) * 65536)), fixed(by(int64_t(fixed(vw)) * 65536))};
+  const fixed den = fixed(w);
+  if (!den) return {};
+  __m128d q = _mm_div_pd(_mm_setr_pd(double(fixed(uw)) * 65536.0, double(fixed(vw)) * 65536.0), _mm_set1_pd(den));
+  return {fixed(int64_t(_mm_cvtsd_f64(q))), fixed(int64_t(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))))};
 }
 
 // The part of a segment that lies on the surface: pixels first to
@@ -96,7 +100,7 @@ void walk_perspective_spans(const K3dSurfaceLock& lock, Draw&& draw) {
     int64_t n = int64_t(xr) - xl;
     if (n <= 0) continue;  // one-pixel spans are left out
     if (xr < 0 || xl >= lock.width) continue;
-    const ExactDivider per_pixel(n);
+    const WidthDivider per_pixel(n);
     const int64_t w0 = e.w[0][y], uw0 = e.uw[0][y], vw0 = e.vw[0][y];
     const int64_t dw = per_pixel(e.w[1][y] - w0), duw = per_pixel(e.uw[1][y] - uw0), dvw = per_pixel(e.vw[1][y] - vw0);
     // The texel position k pixels into the span, as stepping w, u·w and v·w
