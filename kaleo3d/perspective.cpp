@@ -147,91 +147,78 @@ void walk_perspective_spans(const K3dSurfaceLock& lock, Draw&& draw) {
 // 16-bit fraction carries add up to. So every pixel's address can be worked
 // out on its own, eight at a time in SSE2 lanes.
 
-// Broadcasts of v, 2v and 4v, and (0, 2v, 4v, 6v) for the lanes of pixels
-// 0, 2, 4, 6 of a round.
-struct LaneSteps {
-  __m128i one, eight, even;
-  explicit LaneSteps(uint32_t v) {
-    one = _mm_set1_epi32(int(v));
-    __m128i two = _mm_add_epi32(one, one), four = _mm_add_epi32(two, two);
-    eight = _mm_add_epi32(four, four);
-    even = _mm_add_epi32(_mm_and_si128(two, _mm_setr_epi32(0, -1, 0, -1)), _mm_and_si128(four, _mm_setr_epi32(0, 0, -1, -1)));
+// Lanes of (start + k·step) mod 2^32 for pixels k = first, first + 2,
+// first + 4, first + 6 (even) and the pixels after them (odd), stepping by
+// 8·step a round.
+struct Lanes {
+  __m128i even, odd, step;
+  void start(uint32_t at, uint32_t step_by, uint32_t first) {
+    const __m128i one = _mm_set1_epi32(int(step_by));
+    const __m128i two = _mm_add_epi32(one, one), four = _mm_add_epi32(two, two);
+    step = _mm_add_epi32(four, four);
+    even = _mm_add_epi32(_mm_set1_epi32(int(at + first * step_by)),
+                         _mm_add_epi32(_mm_and_si128(two, _mm_setr_epi32(0, -1, 0, -1)),
+                                       _mm_and_si128(four, _mm_setr_epi32(0, 0, -1, -1))));
+    odd = _mm_add_epi32(even, one);
+  }
+  void advance() {
+    even = _mm_add_epi32(even, step);
+    odd = _mm_add_epi32(odd, step);
   }
 };
 
 // Addresses for textures of at most 2^16 texels, where only the low 16 bits
 // of an address survive the mask: bits 16 to 31 of (u mod 2^24) + k·du give
-// the u part and likewise for v. The lanes hold pixels 0, 2, 4, 6 and
-// 1, 3, 5, 7 of a round, so their high halves interleave into eight 16-bit
-// addresses in pixel order.
+// the u part and likewise for v. The high halves of the even and odd lanes
+// interleave into eight 16-bit addresses in pixel order.
 class Addresses16 {
  public:
-  Addresses16(const Segment& s, uint32_t first, const Poly3D& poly)
+  explicit Addresses16(const Poly3D& poly)
       : shift_(_mm_cvtsi32_si128(poly.texSizeLog2 < 0 ? 16 : poly.texSizeLog2)),
-        mask_(_mm_set1_epi16(short(poly.texMask))) {
-    auto start = [&](int32_t at, int32_t step, __m128i& even, __m128i& odd, __m128i& eight) {
-      const LaneSteps d{uint32_t(step)};
-      even = _mm_add_epi32(_mm_set1_epi32(int((uint32_t(at) & 0xFFFFFF) + first * uint32_t(step))), d.even);
-      odd = _mm_add_epi32(even, d.one);
-      eight = d.eight;
-    };
-    start(s.u, s.du, u_even_, u_odd_, u_step_);
-    start(s.v, s.dv, v_even_, v_odd_, v_step_);
+        mask_(_mm_set1_epi16(short(poly.texMask))) {}
+  void start(const Segment& s) {
+    u_.start(uint32_t(s.u) & 0xFFFFFF, uint32_t(s.du), uint32_t(s.first));
+    v_.start(uint32_t(s.v) & 0xFFFFFF, uint32_t(s.dv), uint32_t(s.first));
   }
   // The next eight addresses, pixel l in out[l].
   void next(uint16_t* out) {
     const __m128i high = _mm_set1_epi32(int(0xFFFF0000u));
-    __m128i u = _mm_or_si128(_mm_srli_epi32(u_even_, 16), _mm_and_si128(u_odd_, high));
-    __m128i v = _mm_or_si128(_mm_srli_epi32(v_even_, 16), _mm_and_si128(v_odd_, high));
-    __m128i a = _mm_and_si128(_mm_add_epi16(_mm_sll_epi16(v, shift_), u), mask_);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), a);
-    u_even_ = _mm_add_epi32(u_even_, u_step_);
-    u_odd_ = _mm_add_epi32(u_odd_, u_step_);
-    v_even_ = _mm_add_epi32(v_even_, v_step_);
-    v_odd_ = _mm_add_epi32(v_odd_, v_step_);
+    __m128i u = _mm_or_si128(_mm_srli_epi32(u_.even, 16), _mm_and_si128(u_.odd, high));
+    __m128i v = _mm_or_si128(_mm_srli_epi32(v_.even, 16), _mm_and_si128(v_.odd, high));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(_mm_add_epi16(_mm_sll_epi16(v, shift_), u), mask_));
+    u_.advance();
+    v_.advance();
   }
   using Index = uint16_t;
 
  private:
   __m128i shift_, mask_;
-  __m128i u_even_, u_odd_, u_step_, v_even_, v_odd_, v_step_;
+  Lanes u_, v_;
 };
 
 // Addresses for any texture: k·(integer step) and the start fraction plus
-// k·(fraction step) kept apart, so the sums are exact modulo 2^32. Lanes hold
-// pixels 0 to 3 and 4 to 7 of a round.
+// k·(fraction step) kept apart, so that the sums are exact modulo 2^32.
 class Addresses32 {
  public:
-  Addresses32(const Segment& s, uint32_t first, const Poly3D& poly)
-      : shift_(_mm_cvtsi32_si128(poly.texSizeLog2 < 0 ? 32 : poly.texSizeLog2)), mask_(_mm_set1_epi32(poly.texMask)) {
-    auto start = [&](uint32_t at, uint32_t step, Lanes& l) {
-      __m128i k = _mm_set1_epi32(int(at + first * step));
-      __m128i d = _mm_set1_epi32(int(step));
-      __m128i d2 = _mm_add_epi32(d, d);
-      l.low = _mm_add_epi32(k, _mm_add_epi32(_mm_and_si128(d, _mm_setr_epi32(0, -1, 0, -1)),
-                                             _mm_and_si128(d2, _mm_setr_epi32(0, 0, -1, -1))));
-      l.high = _mm_add_epi32(l.low, _mm_add_epi32(d2, d2));
-      l.step = _mm_add_epi32(_mm_add_epi32(d2, d2), _mm_add_epi32(d2, d2));
-    };
-    start(uint32_t(s.u >> 16) & 255, uint32_t(s.du >> 16), ui_);
-    start(uint32_t(s.u) & 0xFFFF, uint32_t(s.du) & 0xFFFF, uf_);
-    start(uint32_t(s.v >> 16) & 255, uint32_t(s.dv >> 16), vi_);
-    start(uint32_t(s.v) & 0xFFFF, uint32_t(s.dv) & 0xFFFF, vf_);
+  explicit Addresses32(const Poly3D& poly)
+      : shift_(_mm_cvtsi32_si128(poly.texSizeLog2 < 0 ? 32 : poly.texSizeLog2)), mask_(_mm_set1_epi32(poly.texMask)) {}
+  void start(const Segment& s) {
+    const uint32_t first = uint32_t(s.first);
+    ui_.start(uint32_t(s.u >> 16) & 255, uint32_t(s.du >> 16), first);
+    uf_.start(uint32_t(s.u) & 0xFFFF, uint32_t(s.du) & 0xFFFF, first);
+    vi_.start(uint32_t(s.v >> 16) & 255, uint32_t(s.dv >> 16), first);
+    vf_.start(uint32_t(s.v) & 0xFFFF, uint32_t(s.dv) & 0xFFFF, first);
   }
   void next(uint32_t* out) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), address(ui_.low, uf_.low, vi_.low, vf_.low));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4), address(ui_.high, uf_.high, vi_.high, vf_.high));
-    for (Lanes* l : {&ui_, &uf_, &vi_, &vf_}) {
-      l->low = _mm_add_epi32(l->low, l->step);
-      l->high = _mm_add_epi32(l->high, l->step);
-    }
+    __m128i even = address(ui_.even, uf_.even, vi_.even, vf_.even);
+    __m128i odd = address(ui_.odd, uf_.odd, vi_.odd, vf_.odd);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(even, odd));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi32(even, odd));
+    for (Lanes* l : {&ui_, &uf_, &vi_, &vf_}) l->advance();
   }
   using Index = uint32_t;
 
  private:
-  struct Lanes {
-    __m128i low, high, step;
-  };
   __m128i address(__m128i ui, __m128i uf, __m128i vi, __m128i vf) const {
     __m128i u = _mm_add_epi32(ui, _mm_srli_epi32(uf, 16));
     __m128i v = _mm_add_epi32(vi, _mm_srli_epi32(vf, 16));
@@ -241,23 +228,30 @@ class Addresses32 {
   Lanes ui_, uf_, vi_, vf_;
 };
 
+// What is added to each texel (mod 256): nothing, the polygon's light
+// offset, or the pixel's Gouraud level.
+enum class Added { nothing, light, gouraud };
+
 // Draws the segment's pixels that lie on the surface: eight a round, the
-// texels gathered into one 8-byte store with the light (or the Gouraud
-// levels) added bytewise.
-template <bool kShaded, class Addresses>
-void draw_segment(const Segment& s, const Poly3D& poly, uint8_t light) {
-  const uint8_t* texels = poly.texels;
-  Addresses addresses(s, uint32_t(s.first), poly);
-  const __m128i light8 = _mm_set1_epi8(char(light));
+// texels gathered into one 8-byte store.
+template <Added kAdded, class Addresses>
+void draw_segment(const Segment& s, const Addresses& polygon, const uint8_t* texels, __m128i light8) {
+  Addresses addresses = polygon;  // a copy of its own, kept in registers while pixels are stored
+  addresses.start(s);
   alignas(16) typename Addresses::Index at[8];
-  auto round = [&](int32_t i) {
+  // Pixels i to i + 7 to `to`.
+  auto eight = [&](uint8_t* to, int32_t i) {
     addresses.next(at);
     // A shallow tree of shifts, so that the eight reads do not wait on one another.
     auto pair = [&](int l) { return uint32_t(texels[at[l]]) | uint32_t(texels[at[l + 1]]) << 8; };
     uint32_t lo4 = pair(0) | pair(2) << 16, hi4 = pair(4) | pair(6) << 16;
     uint64_t t = uint64_t(lo4) | uint64_t(hi4) << 32;
+    if constexpr (kAdded == Added::nothing) {
+      std::memcpy(to, &t, 8);
+      return;
+    }
     __m128i add = light8;
-    if constexpr (kShaded) {
+    if constexpr (kAdded == Added::gouraud) {
       uint64_t levels = 0;
       for (int l = 7; l >= 0; --l) {
         int64_t level = (s.shade + s.dshade * (s.first + i + l)) >> 16;
@@ -265,33 +259,44 @@ void draw_segment(const Segment& s, const Poly3D& poly, uint8_t light) {
       }
       add = _mm_cvtsi64_si128(int64_t(levels));
     }
-    return _mm_add_epi8(_mm_cvtsi64_si128(int64_t(t)), add);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_add_epi8(_mm_cvtsi64_si128(int64_t(t)), add));
   };
   uint8_t* out = s.out;
+  const int32_t n = s.n;
   int32_t i = 0;
-  for (; i + 8 <= s.n; i += 8) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), round(i));
-  if (i < s.n) {
-    alignas(16) uint8_t last[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(last), round(i));
-    std::memcpy(out + i, last, size_t(s.n - i));
+  for (; i + 8 <= n; i += 8) eight(out + i, i);
+  if (i < n) {
+    uint8_t last[8];
+    eight(last, i);
+    for (int32_t k = 0; k < n - i; ++k) out[i + k] = last[k];
   }
 }
 
-template <bool kShaded>
+template <Added kAdded, class Addresses>
+void fill_with(const K3dSurfaceLock& lock, const Poly3D& poly, uint8_t light) {
+  Addresses addresses(poly);
+  const __m128i light8 = _mm_set1_epi8(char(light));
+  walk_perspective_spans<kAdded == Added::gouraud>(
+      lock, [&](const Segment& s) { draw_segment<kAdded>(s, addresses, poly.texels, light8); });
+}
+
+template <Added kAdded>
 void fill_perspective(const Poly3D* poly, int32_t light_offset) {
   K3dSurfaceLock lock;
   if (!lock.acquire() || !poly->texels) return;
   const uint8_t light = uint8_t(light_offset);
-  if (uint32_t(poly->texMask) <= 0xFFFF)
-    walk_perspective_spans<kShaded>(lock, [&](const Segment& s) { draw_segment<kShaded, Addresses16>(s, *poly, light); });
+  if (uint32_t(poly->texMask) > 0xFFFF)
+    fill_with<kAdded, Addresses32>(lock, *poly, light);
+  else if (kAdded == Added::light && !light)
+    fill_with<Added::nothing, Addresses16>(lock, *poly, light);
   else
-    walk_perspective_spans<kShaded>(lock, [&](const Segment& s) { draw_segment<kShaded, Addresses32>(s, *poly, light); });
+    fill_with<kAdded, Addresses16>(lock, *poly, light);
 }
 
 }  // namespace
 
-void k3dFillTextured(const Poly3D* poly, int32_t light_offset) { fill_perspective<false>(poly, light_offset); }
-void k3dFillGouraudTextured(const Poly3D* poly) { fill_perspective<true>(poly, 0); }
+void k3dFillTextured(const Poly3D* poly, int32_t light_offset) { fill_perspective<Added::light>(poly, light_offset); }
+void k3dFillGouraudTextured(const Poly3D* poly) { fill_perspective<Added::gouraud>(poly, 0); }
 
 void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset, bool gouraud) {
   // Every division by the integer division, every pixel stepped with 16-bit
