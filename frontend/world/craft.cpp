@@ -268,13 +268,7 @@ RuleText launch_interceptor(GameState& g, int n) {
   return std::nullopt;
 }
 
-RuleText berth_interceptor(GameState& g, int n) {
-  if (!craft_index(n)) return std::string("INTERCEPTOR IS NOT AVAILABLE");
-  int state = interceptor_state(g, n);
-  if ((state != kCraftDeployed && state != kCraftReturning) || bay_of(g, n) >= 0 || !has_compartments(g))
-    return ic_text(n, "IS NOT AVAILABLE");
-  if (!system_works(g, kFlightDeck)) return std::string("FLIGHT DECK IS BADLY DAMAGED");
-  if (!has_power(g, kLaunchControl)) return std::string("LAUNCH CONTROL NEEDS POWER");
+int choose_bay(const GameState& g) {
   int best = -1, best_sum = -1;
   for (int b = 0; b < 4; ++b) {
     if (bay_holder(g, b) >= 0 || !system_works(g, 34 + b) || !system_works(g, bay_equipment(b))) continue;
@@ -286,6 +280,23 @@ RuleText berth_interceptor(GameState& g, int n) {
       if (bay_holder(g, b) >= 0 || !system_works(g, 34 + b)) continue;
       if (integrity(g, 34 + b) > best_sum) best = b, best_sum = integrity(g, 34 + b);
     }
+  return best;
+}
+
+void stand_in_bay(GameState& g, int n, int bay) {
+  if (!craft_index(n) || !craft_index(bay) || bay_holder(g, bay) >= 0 || !has_compartments(g)) return;
+  leave_bays(g, n);
+  house_interceptor(g, n, bay);
+}
+
+RuleText berth_interceptor(GameState& g, int n) {
+  if (!craft_index(n)) return std::string("INTERCEPTOR IS NOT AVAILABLE");
+  int state = interceptor_state(g, n);
+  if ((state != kCraftDeployed && state != kCraftReturning) || bay_of(g, n) >= 0 || !has_compartments(g))
+    return ic_text(n, "IS NOT AVAILABLE");
+  if (!system_works(g, kFlightDeck)) return std::string("FLIGHT DECK IS BADLY DAMAGED");
+  if (!has_power(g, kLaunchControl)) return std::string("LAUNCH CONTROL NEEDS POWER");
+  int best = choose_bay(g);
   if (best < 0) return std::string("NO INTERCEPTOR BAYS ARE AVAILABLE");
   house_interceptor(g, n, best);
   craft_report(g, 219 + n);
@@ -492,6 +503,13 @@ RuleText dock_shuttle(GameState& g, int n) {
   if ((state != kCraftDeployed && state != kCraftReturning) || !has_compartments(g)) return sh_text(n, "IS NOT AVAILABLE");
   if (!has_power(g, kLaunchControl)) return std::string("LAUNCH CONTROL NEEDS POWER");
   if (!system_works(g, kShuttleLaunchBay)) return std::string("SHUTTLE LAUNCH BAY IS DESTROYED");
+  house_docked_shuttle(g, n);
+  craft_report(g, 259 + n);
+  return std::nullopt;
+}
+
+void house_docked_shuttle(GameState& g, int n) {
+  if (!craft_index(n) || !has_compartments(g)) return;
   house_shuttle(g, n);
   if (int a = carried_atv(g, n); a >= 0) {
     if (atv_state(g, a) == kCraftDestroyed)
@@ -500,8 +518,6 @@ RuleText dock_shuttle(GameState& g, int n) {
       house_atv(g, a);
   }
   g.set_i16(sh(n) + kShState, kCraftAvailable);
-  craft_report(g, 259 + n);
-  return std::nullopt;
 }
 
 void shuttle_lost(GameState& g, int n) {

@@ -43,6 +43,12 @@ void craft_report(GameState& g, int number);
 
 RuleText launch_interceptor(GameState& g, int n);
 RuleText berth_interceptor(GameState& g, int n);
+// The free bay a berth would choose (working bay and launch equipment, best
+// mean integrity; else the best working bay); -1 when none.
+int choose_bay(const GameState& g);
+// Interceptor n stands in a free bay, linked and housing its systems (no
+// checks, no readying).
+void stand_in_bay(GameState& g, int n, int bay);
 void start_readying(GameState& g, int n);
 void interceptor_lost(GameState& g, int n);
 void interceptor_evacuated(GameState& g, int n);
@@ -55,6 +61,9 @@ void redistribute_flight_engineers(GameState& g);
 
 RuleText launch_shuttle(GameState& g, int n);
 RuleText dock_shuttle(GameState& g, int n);
+// What a dock does to the shuttle, without its checks or report: housed and
+// linked with its carried ATV (a destroyed one dropped), aboard.
+void house_docked_shuttle(GameState& g, int n);
 void shuttle_lost(GameState& g, int n);
 void atv_lost(GameState& g, int n);
 // Systems under repair with nobody on them are suspended; a craft with none

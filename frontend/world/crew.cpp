@@ -374,17 +374,49 @@ void return_to_previous(GameState& g, int slot) {
   if (to >= 0) move_member(g, slot, to);
 }
 
+void member_dies(GameState& g, int slot) {
+  if (slot < 0 || slot >= kCrewSlots) return;
+  CrewMember& m = g.crew[size_t(slot)];
+  m.lf = 0;
+  m.ff = 100;
+  m.flags = kDead;
+  m.history[2] = kIdle;
+  int in = m.in;
+  move_member(g, slot, -1);
+  m.in = m.heading = int16_t(in);  // still recorded where it fell, no longer an occupant
+}
+
+namespace {
+
+uint8_t lowered(uint8_t v, int d) { return uint8_t(std::max(0, int(v) - d)); }
+
+// A hit marine first loses rations, fighting strength, kit or ammunition.
+void marine_hit(CrewMember& m, int d) {
+  switch (base::rng().below(7)) {
+    case 0:
+      if (base::rng().below(25) == 0) m.marine[5] = 0;
+      break;
+    case 1: m.marine[0] = lowered(m.marine[0], d); break;
+    case 2: m.marine[1] = lowered(m.marine[1], d); break;
+    case 3: m.equipment[0] = lowered(m.equipment[0], d); break;
+    case 4: m.equipment[1] = lowered(m.equipment[1], d); break;
+    case 5: m.marine[2] = lowered(m.marine[2], d); break;
+    default:
+      if (base::rng().below(3) == 0) m.marine[3] = lowered(m.marine[3], 1);
+      break;
+  }
+}
+
+}  // namespace
+
 void damage_member(GameState& g, int slot, int d) {
   if (slot < 0 || slot >= kCrewSlots || d <= 0) return;
   CrewMember& m = g.crew[size_t(slot)];
+  // The dead and the vacant take no more harm (a body being cloned keeps its flags).
+  if (m.flags & (kVacant | kDead)) return;
+  if (crew_class(slot) == CrewClass::Marine) marine_hit(m, d);
   if (d >= m.lf) {
-    m.lf = 0;
-    m.ff = 100;
-    m.flags = kDead;
-    m.history[2] = kIdle;
-    int in = m.in;
-    move_member(g, slot, -1);
-    m.in = m.heading = int16_t(in);  // still recorded there, no longer an occupant
+    member_dies(g, slot);
     return;
   }
   m.lf = uint8_t(m.lf - d);

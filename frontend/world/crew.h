@@ -84,7 +84,11 @@ int rest_compartments(int slot, const int** list);
 void move_member(GameState& g, int slot, int compartment);
 void assign(GameState& g, int slot, int code);
 void return_to_previous(GameState& g, int slot);
+// Damage d to a living member (a marine first loses kit, strength, rations or
+// ammunition); at its LF or more it dies.
 void damage_member(GameState& g, int slot, int d);
+// LF 0, FF 100, dead and idle, no longer an occupant of where it fell.
+void member_dies(GameState& g, int slot);
 void treatment_tick(GameState& g, int slot);
 void heal_member(GameState& g, int slot);
 void end_evacuation(GameState& g);

@@ -14,6 +14,7 @@
 #include "frontend/core/ini.h"
 #include "frontend/core/app_state.h"
 #include "frontend/core/settings.h"
+#include "frontend/world/game_minute.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/list_file.h"
 #include "frontend/world/stored_form.h"
@@ -193,6 +194,8 @@ bool save_current_game(GameState& game, int player, GameFilesFailure* failure) {
     return false;
   }
   ensure_save_dir();
+  // The saved game never stops inside a minute.
+  complete_minute(game);
   game.set_i16(gs::kSavedPreviousScreen, fe::PreviousScreenCode);
   return write_current_game_files(game, *cmd_path, *cml_path, failure);
 }

@@ -8,11 +8,15 @@
 #include "base/text.h"
 #include "frontend/world/condition.h"
 #include "frontend/world/craft.h"
+#include "frontend/world/crew_minute.h"
 #include "frontend/world/damage.h"
+#include "frontend/world/game_minute.h"
 #include "frontend/world/game_state.h"
+#include "frontend/world/invariants.h"
 #include "frontend/world/player_files.h"
 #include "frontend/world/power.h"
 #include "frontend/world/repair.h"
+#include "frontend/world/replacement.h"
 #include "frontend/world/routines.h"
 #include "frontend/world/stores.h"
 #include "frontend/world/transporter.h"
@@ -137,6 +141,15 @@ const RuleEntry kRules[] = {
     RULE0(any_deck_radiated, return num(any_deck_radiated(g))),
     RULE2(set_radiated, set_compartment_radiated(g, a[0], a[1] != 0); return ok()),
     RULE2(damage_member, if (a[0] >= 0 && a[0] < kCrewSlots) damage_member(g, a[0], a[1]); return ok()),
+    // The crew's minute and the game minute.
+    RULE1(crew_minute, crew_minute(g, a[0]); return ok()),
+    RULE1(go_rest, go_rest(g, a[0]); return ok()),
+    RULE1(move_step, move_step(g, a[0]); return ok()),
+    RULE1(evacuation_step, evacuation_step(g, a[0]); return ok()),
+    RULE2(may_enter, return num(may_enter(g, a[0], a[1]))),
+    RULE1(advance_minutes, advance_minutes(g, a[0]); return ok()),
+    RULE1(steps, steps(g, a[0]); return ok()),
+    RULE0(minute_step, (void)g; return num(minute_step())),
 };
 
 #undef RULE0
@@ -389,6 +402,51 @@ bool run_rule_line(GameState& g, std::string_view line, std::string& out) {
       if (i) out.push_back(' ');
       out.append(std::to_string(list[i]));
     }
+    return true;
+  }
+  if (cmd == "commission_replacement") {
+    // The place is the rest of the line (it may hold blanks, or be empty).
+    std::string_view place = line.substr(line.find(cmd) + cmd.size());
+    while (!place.empty() && (place.front() == ' ' || place.front() == '\t')) place.remove_prefix(1);
+    while (!place.empty() && (place.back() == ' ' || place.back() == '\t' || place.back() == '\r')) place.remove_suffix(1);
+    out = std::to_string(commission_replacement(g, place));
+    return true;
+  }
+  if (cmd == "check") {
+    if (!numbers(1, 0)) return false;
+    out = bookkeeping_fault(g);
+    if (out.empty()) out = vocabulary_fault(g);
+    if (out.empty()) out = "ok";
+    return true;
+  }
+  if (cmd == "advance_checked") {
+    if (!numbers(1, 1)) return false;
+    for (int64_t i = 1; i <= n[0]; ++i) {
+      advance_minutes(g, 1);
+      std::string fault = bookkeeping_fault(g);
+      if (fault.empty()) fault = vocabulary_fault(g);
+      if (!fault.empty()) {
+        out = base::strprintf("minute %lld: %s", static_cast<long long>(i), fault.c_str());
+        return true;
+      }
+    }
+    out = "ok";
+    return true;
+  }
+  if (cmd == "roundtrip") {
+    // The game as stored, read back and stored again: 1 when the records
+    // match (the lists come back in reverse order, as they always do).
+    if (!numbers(1, 0)) return false;
+    GameState copy;
+    copy.rec = g.rec;
+    copy.clear_pointer_fields();
+    std::vector<uint8_t> cml = current_game_list_bytes(g), cmd_bytes = current_game_record_bytes(copy);
+    GameState back;
+    if (parse_current_game(cmd_bytes, cml, back) != 0) {
+      out = "0";
+      return true;
+    }
+    out = std::to_string(current_game_record_bytes(back) == cmd_bytes ? 1 : 0);
     return true;
   }
   if (cmd == "power") {

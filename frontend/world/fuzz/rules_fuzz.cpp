@@ -16,13 +16,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/random.h"
 #include "frontend/world/craft.h"
+#include "frontend/world/game_minute.h"
 #include "frontend/world/game_state.h"
+#include "frontend/world/invariants.h"
 #include "frontend/world/player_files.h"
+#include "frontend/world/replacement.h"
 #include "frontend/world/rules_script.h"
 #include "frontend/world/stores.h"
 #include "frontend/world/tables.h"
@@ -161,65 +165,10 @@ void normalize(GameState& g) {
       }
 }
 
-bool linked(const GameState& g, int a, int b) {
-  const auto& nb = g.compartments[size_t(a)].neighbours;
-  return std::find(nb.begin(), nb.end(), b) != nb.end();
-}
-
 void check(const GameState& g) {
-  for (int i = 0; i < kItemSlots; ++i)
-    if (g.item_quantity(i) < 0) fail("negative stock");
-  for (int i = 0; i < kTransferItems; ++i)
-    if (g.transfer_quantity(i) < 0) fail("negative transfer stock");
-  for (int k = 0; k < 4; ++k)
-    for (int i = 0; i < kCargoItems; ++i)
-      if (g.i16(GameState::shuttle_offset(k) + gs::kShCargo + 2 * size_t(i)) < 0) fail("negative cargo");
-  GameState copy;
-  copy.rec = g.rec;
-  recount_spaces(copy);
-  for (int b = 0; b < 4; ++b)
-    if (copy.bay_free(b) != g.bay_free(b)) fail("bay free space");
-  if (copy.i16(gs::kTransferFree) != g.i16(gs::kTransferFree)) fail("transfer free space");
-  for (const CrewMember& m : g.crew)
-    if (m.lf > 100 || m.ff > 100) fail("LF or FF above 100");
-  for (int s = 0; s < kSystemRecords; ++s)
-    if (g.u8(GameState::system_offset(s) + gs::kSysIntegrity) > 100) fail("integrity above 100");
-  int condition = g.condition();
-  if (condition < 0 || condition > 4) fail("condition");
-  if (g.compartments.size() != size_t(kCompartmentCount)) return;
-  for (int n = 0; n < 4; ++n) {
-    int bays = 0;
-    for (int b = 0; b < 4; ++b) {
-      bool holds = bay_holder(g, b) == n;
-      bays += holds;
-      if (holds != linked(g, 33 + b, 47 + n) || holds != linked(g, 47 + n, 33 + b)) fail("bay links");
-    }
-    if (bays > 1) fail("interceptor in two bays");
-  }
-  std::vector<int> housed(kSystemRecords, 0);
-  for (const Compartment& c : g.compartments)
-    for (int s : c.systems) {
-      if (s < 0 || s >= kSystemRecords) fail("no such system");
-      ++housed[size_t(s)];
-      if (g.i16(GameState::system_offset(s) + gs::kSysCompartment) != c.number)
-        fail("system housed where its record does not say");
-    }
-  for (int s = 0; s < kSystemRecords; ++s) {
-    int c = g.i16(GameState::system_offset(s) + gs::kSysCompartment);
-    if (housed[size_t(s)] != (c >= 0 && c < kCompartmentCount ? 1 : 0)) fail("system housing count");
-  }
-  std::vector<int> present(kCrewSlots, 0);
-  for (const Compartment& c : g.compartments)
-    for (int o : c.occupants) {
-      if (o < 0 || o >= kCrewSlots || g.crew[size_t(o)].in != c.number) fail("occupant elsewhere");
-      if (g.crew[size_t(o)].flags & (kVacant | kDead)) fail("vacant or dead occupant");
-      ++present[size_t(o)];
-    }
-  for (int s = 0; s < kCrewSlots; ++s) {
-    const CrewMember& m = g.crew[size_t(s)];
-    bool should = !(m.flags & (kVacant | kDead)) && m.in >= 0 && m.in < kCompartmentCount;
-    if (present[size_t(s)] != (should ? 1 : 0)) fail("member not among its compartment's occupants");
-  }
+  std::string broken = bookkeeping_fault(g);
+  if (!broken.empty()) fail(broken.c_str());
+  if (g.condition() < 0 || g.condition() > 4) fail("condition");
 }
 
 }  // namespace
@@ -252,13 +201,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(g);
   auto rules = rule_entries();
+  static const char* const kPlaces[] = {"DIREVOHQ", "", "OUTPOST K", "A PLACE NAME TOO LONG FOR ITS FIELD"};
   while (r.remaining() > 0) {
-    const RuleEntry& rule = rules[r.u8() % rules.size()];
+    size_t pick = r.u8() % (rules.size() + 1);
+    if (pick == rules.size()) {  // the one rule with a text argument
+      uint8_t place = r.u8();
+      if (!r.ok()) break;
+      commission_replacement(g, kPlaces[place % 4]);
+      check(g);
+      continue;
+    }
+    const RuleEntry& rule = rules[pick];
     int args[3] = {0, 0, 0};
     for (int i = 0; i < rule.arguments; ++i) args[i] = r.i16();
     if (!r.ok()) break;
+    // Whole minutes are slow; a few per call find the same faults.
+    std::string_view name = rule.name;
+    if (name == "advance_minutes" || name == "steps") args[0] = std::abs(args[0]) % 12;
     rule.call(g, args);
     check(g);
   }
+  complete_minute(g);  // the step counter outlives the input
   return 0;
 }
