@@ -4,8 +4,10 @@
 #include <charconv>
 #include <vector>
 
+#include "base/paths.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "frontend/core/ini.h"
 #include "frontend/world/condition.h"
 #include "frontend/world/craft.h"
 #include "frontend/world/crew_minute.h"
@@ -331,6 +333,19 @@ bool run_rule_line(GameState& g, std::string_view line, std::string& out) {
     } else {
       out = std::to_string(save_current_game(g, int(n[0])) ? 1 : 0);
     }
+    return true;
+  }
+  if (cmd == "sample") {
+    // A sample game of the data set: samples/PLAYER<n>.CMD and .CML.
+    if (!numbers(1, 1)) return false;
+    if (n[0] < 0 || n[0] > 9 || !HomePath) {
+      out = "no such sample";
+      return false;
+    }
+    std::string base_name = *HomePath + base::strprintf("/samples/PLAYER%d.", int(n[0]));
+    std::string cmd_host = base::host_path(base_name + "CMD").value_or(base_name + "CMD");
+    std::string cml_host = base::host_path(base_name + "CML").value_or(base_name + "CML");
+    out = std::to_string(read_current_game_files(cmd_host, cml_host, g) == 0 ? 1 : 0);
     return true;
   }
   if (cmd == "get" || cmd == "set") {

@@ -20,6 +20,7 @@ bool write_terrain_sections(const Demo& d);
 bool write_scenarios(const Demo& d);
 bool write_terrain_pictures(const Demo& d);
 bool write_players(const Demo& d);  // reads the written libraries
+bool write_trouble_sample(const Demo& d);  // after write_players, on its tables
 }  // namespace mkdemo
 
 namespace {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   }
   if (!d.libraries.write_all(d)) return 1;  // after every area has added its members
   if (!mkdemo::write_players(d)) return 1;
+  if (!mkdemo::write_trouble_sample(d)) return 1;
   return 0;
 }
 

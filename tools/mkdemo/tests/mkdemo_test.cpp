@@ -16,6 +16,7 @@
 #include "frontend/world/game_state.h"
 #include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
+#include "frontend/world/walk.h"
 #include "mfs/library_format.h"
 #include "mfs/mfs.h"
 #include "platform/pcx.h"
@@ -263,6 +264,41 @@ TEST_F(DemoData, PlayerZeroStartsOnANewGame) {
   std::string log(reinterpret_cast<const char*>(file("save/player0.log").data()), file("save/player0.log").size());
   EXPECT_EQ(log, std::string("[04/04/3000]\0 \0    17:00 - DIREVO HQ\0    KOLVARAN COMMISSIONED\0 \0", 65));
   HomePath.reset();
+  free_tables();
+  Mfs_Reset();
+}
+
+// The sample is a game in trouble, and not a player of the selection.
+TEST_F(DemoData, ShipInTroubleSample) {
+  Mfs_Reset();
+  Mfs_SetCache(256);
+  free_tables();
+  ASSERT_EQ(load_tables(Mfs_OpenLibrary(path("ORRLIB1A.RES").c_str())), 0);
+  EXPECT_FALSE(base::file_exists(path("save/PLAYER1.CMD")));
+  GameState g;
+  ASSERT_EQ(read_current_game_files(path("samples/PLAYER1.CMD"), path("samples/PLAYER1.CML"), g), 0);
+  EXPECT_EQ(g.player_number(), 1);
+  EXPECT_EQ(g.commander_name(), "CMDR HARLAN");
+  auto state = [&](int s) { return int(g.system_record(s).state()); };
+  EXPECT_EQ(state(21), 4);  // repair under way
+  EXPECT_EQ(state(31), 5);  // suspended
+  int cleaning = 0, on_planet = 0, held = 0, preparing = 0;
+  for (const CrewMember& m : g.crew) {
+    cleaning += m.current() == 298;
+    on_planet += m.in == 59 && m.current() == 332;
+    held += m.in == 19 && m.current() == 334;
+    preparing += m.current() == 340;
+  }
+  EXPECT_GT(cleaning, 0);
+  EXPECT_EQ(on_planet, 3);
+  EXPECT_EQ(held, 3);
+  EXPECT_GT(preparing, 0);
+  EXPECT_TRUE(deck_radiated(g, 2));
+  EXPECT_EQ(g.i16(gs::kDeckCleanup + 8), 1);
+  EXPECT_EQ(g.i16(GameState::interceptor_offset(0) + gs::kIcState), 10);  // launched
+  EXPECT_EQ(g.i16(GameState::interceptor_offset(1) + gs::kIcState), 7);   // readying
+  EXPECT_EQ(g.i16(GameState::shuttle_offset(0) + gs::kShState), 10);
+  EXPECT_GT(g.condition(), 1);
   free_tables();
   Mfs_Reset();
 }
