@@ -254,6 +254,10 @@ TEST_F(CrewMinute, HitMarinesLoseKitStrengthAndAmmunition) {
   damage_member(g, kFlightEng, 30);
   EXPECT_EQ(e.equipment[0], 100);
   EXPECT_EQ(e.lf, 70);
+  // A body being cloned takes no more harm: its cloning goes on.
+  start_cloning(g, kFlightEng);
+  damage_member(g, kFlightEng, 50);
+  EXPECT_EQ(e.flags, kDead | kCloning);
 }
 
 TEST_F(CrewMinute, PrisonersEscapeAsTheHoldFails) {
