@@ -244,7 +244,9 @@ void marine_rule(GameState& g, int slot) {
   if (valid(g, C) && C != kPlanet) {
     std::vector<int> foes = occupants_where(g, C, hostile_one, slot);
     if (!foes.empty()) {
-      damage_member(g, pick(foes), 5 + base::rng().below(25));
+      // One draw after the other: argument order is the compiler's.
+      int foe = pick(foes);
+      damage_member(g, foe, 5 + base::rng().below(25));
       return;
     }
   }
@@ -305,13 +307,15 @@ void hostile_rule(GameState& g, int slot) {
   if (m.current() != kEscaped || !valid(g, C) || C == kPlanet) return;
   std::vector<int> victims = occupants_where(g, C, friendly_one, slot);
   if (!victims.empty()) {
-    damage_member(g, pick(victims), 5 + base::rng().below(46));
+    int victim = pick(victims);
+    damage_member(g, victim, 5 + base::rng().below(46));
     return;
   }
   if (chance(10)) {
     const auto& systems = g.compartments[size_t(C)].systems;
     if (!systems.empty()) {
-      damage_system(g, pick(systems), 10 + base::rng().below(41));
+      int system = pick(systems);
+      damage_system(g, system, 10 + base::rng().below(41));
       return;
     }
   }
