@@ -68,11 +68,13 @@ TEST_F(CrewMinute, ExhaustionHoldsFatigueAndCostsLife) {
 // LF and FF are worked signed: nobody is healed by falling below 0, nobody
 // exhausted by resting below 0.
 TEST_F(CrewMinute, LifeAndFatigueDoNotWrap) {
+  set_integrity(14, 0);  // corridor 2 without air: LF falls below 0 this minute
   CrewMember& dying = place(kFlightEng, 2, kOnStation);
   dying.lf = 1;
   dying.ff = 100;
   dying.counter[0] = 10;
   crew_minute(g, kFlightEng);
+  set_integrity(14, 100);
   EXPECT_TRUE(dying.flags & kDead);
   EXPECT_EQ(dying.lf, 0);
   EXPECT_EQ(g.compartments[2].occupants.size(), 0u);
