@@ -232,8 +232,9 @@ class Addresses32 {
 // offset, or the pixel's Gouraud level.
 enum class Added { nothing, light, gouraud };
 
-// Draws the segment's pixels that lie on the surface: eight a round, the
-// texels gathered into one 8-byte store.
+// Draws the segment's pixels that lie on the surface, eight a round: texels
+// with nothing added are stored one by one, others gathered into one 8-byte
+// store with the additions made bytewise.
 template <Added kAdded, class Addresses>
 void draw_segment(const Segment& s, const Addresses& polygon, const uint8_t* texels, __m128i light8) {
   Addresses addresses = polygon;  // a copy of its own, kept in registers while pixels are stored
@@ -242,14 +243,14 @@ void draw_segment(const Segment& s, const Addresses& polygon, const uint8_t* tex
   // Pixels i to i + 7 to `to`.
   auto eight = [&](uint8_t* to, int32_t i) {
     addresses.next(at);
+    if constexpr (kAdded == Added::nothing) {
+      for (int l = 0; l < 8; ++l) to[l] = texels[at[l]];
+      return;
+    }
     // A shallow tree of shifts, so that the eight reads do not wait on one another.
     auto pair = [&](int l) { return uint32_t(texels[at[l]]) | uint32_t(texels[at[l + 1]]) << 8; };
     uint32_t lo4 = pair(0) | pair(2) << 16, hi4 = pair(4) | pair(6) << 16;
     uint64_t t = uint64_t(lo4) | uint64_t(hi4) << 32;
-    if constexpr (kAdded == Added::nothing) {
-      std::memcpy(to, &t, 8);
-      return;
-    }
     __m128i add = light8;
     if constexpr (kAdded == Added::gouraud) {
       uint64_t levels = 0;

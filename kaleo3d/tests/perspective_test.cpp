@@ -4,6 +4,7 @@
 // the surface and in the guard bytes around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -64,9 +65,10 @@ void random_row(Random& r, int32_t y) {
       default: {  // a surface from very near to far, texels well outside the picture
         double z = double(r.in(1, 40000)) / 64.0, u = double(r.in(-200000, 200000)) / 64.0;
         double v = double(r.in(-200000, 200000)) / 64.0;
-        e.w[side][y] = int32_t(65536.0 / z);
-        e.uw[side][y] = int32_t(u * 65536.0 / z);
-        e.vw[side][y] = int32_t(v * 65536.0 / z);
+        auto to_fixed = [](double x) { return int32_t(std::clamp(x, -2147483648.0, 2147483647.0)); };
+        e.w[side][y] = to_fixed(65536.0 / z);
+        e.uw[side][y] = to_fixed(u * 65536.0 / z);
+        e.vw[side][y] = to_fixed(v * 65536.0 / z);
       }
     }
     e.shade[side][y] = r.in(0, 3) ? int32_t(r.in(-8, 40) << 16) + int32_t(r.in(0, 65535)) : r.any();
@@ -95,7 +97,7 @@ TEST(PerspectiveFillers, MatchTheOnePixelReference) {
       e.count = H;
       for (int32_t y = 0; y < H; ++y) random_row(r, y);
       for (int gouraud = 0; gouraud < 2; ++gouraud) {
-        int32_t light = int32_t(r.in(0, 255));
+        int32_t light = table % 2 ? 0 : int32_t(r.in(1, 255));  // no light is a path of its own
         fast.clear();
         reference.clear();
         k3dSetDrawSurface(&fast.surface);
