@@ -28,6 +28,7 @@
 #include "frontend/toolkit/location.h"
 #include "frontend/screens/player_select/player_select.h"
 #include "frontend/screens/roster/roster.h"
+#include "frontend/screens/tactical/tactical.h"
 #include "frontend/toolkit/shared.h"
 #include "mfs/mfs.h"
 #include "platform/fgemu.h"
@@ -65,6 +66,7 @@ void install_hooks() {
   dispatch_row(11).screen = roster_screen;
   dispatch_row(10).screen = miscon_screen;
   dispatch_row(8).screen = navitron_screen;
+  dispatch_row(19).screen = tactical_screen;
   h.launch = launch_sequence;
   install_scaffold_screens();
 }

@@ -36,14 +36,14 @@ template <const char* Name>
 uint16_t page() {
   return scaffold_page(Name);
 }
-constexpr char kTradecom[] = "TRADECOM", kCommlink[] = "COMMLINK", kLogistix[] = "LOGISTIX", kTactical[] = "TACTICAL";
+constexpr char kTradecom[] = "TRADECOM", kCommlink[] = "COMMLINK", kLogistix[] = "LOGISTIX";
 }  // namespace
 
 void install_scaffold_screens() {
   struct {
     int code;
     ScreenFn fn;
-  } rows[] = {{9, page<kTradecom>}, {17, page<kCommlink>}, {18, page<kLogistix>}, {19, page<kTactical>}};
+  } rows[] = {{9, page<kTradecom>}, {17, page<kCommlink>}, {18, page<kLogistix>}};
   for (auto& r : rows)
     if (!dispatch_row(r.code).screen) dispatch_row(r.code).screen = r.fn;
 }

@@ -158,6 +158,14 @@ bool team_member_at(const GameState& g, int slot, int code, int place) {
 
 }  // namespace
 
+std::string_view craft_state_text(int state) {
+  static const char* const kTexts[17] = {"NOT SCHEDULED", "OPERATIONAL", "DAMAGED", "DESTROYED",   "UNDER REPAIR",
+                                         "SUSPENDED",     "READY",       "READYING", "ENGINEERING", "OFFLINE",
+                                         "DEPLOYED",      "AUTO",        "MANUAL",  "DESTROYED",   "DEPLOYED",
+                                         "DESTROYED",     "STOLEN"};
+  return state >= 0 && state <= 16 ? kTexts[state] : "UNKNOWN";
+}
+
 bool craft_aboard(const GameState&, int state) {
   return !(state == 3 || state == 9 || state == 10 || state == 14 || state == 15 || state == 16);
 }

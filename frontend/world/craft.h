@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class GameState;
 
@@ -14,6 +15,9 @@ using RuleText = std::optional<std::string>;
 inline constexpr int kNoCraft = 99, kFreeBay = 255;
 // Interceptor states beside the common ones.
 inline constexpr int kStateReadying = 7, kStateUnderRepair = 8, kStateOffline = 9, kStatePodsOut = 13, kCraftStolen = 16;
+
+// The state word of any craft as the screens show it: 0..16, "UNKNOWN" beyond.
+std::string_view craft_state_text(int state);
 
 // Craft tests of the screens.
 bool craft_aboard(const GameState& g, int state);        // shuttles, ATVs, drones

@@ -51,5 +51,6 @@ std::vector<ArtPicture> config_pictures(const Fonts& f);
 std::vector<ArtPicture> miscon_pictures(const Fonts& f);
 std::vector<ArtPicture> navitron_pictures(const Fonts& f);
 std::vector<ArtPicture> launch_pictures(const Fonts& f);
+std::vector<ArtPicture> tactical_pictures(const Fonts& f);
 
 }  // namespace mkdemo

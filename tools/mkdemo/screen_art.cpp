@@ -160,7 +160,8 @@ std::vector<ArtPicture> demo_screen_pictures(std::string* error) {
     for (int s = 0; s < 2; ++s) out.push_back(take(base::strprintf("ar%d%d.pcx", a, s), arrow(a, s == 1)));
   for (int m = 0; m < 8; ++m) out.push_back(take(base::strprintf("imenu%d.pcx", m), menu_strip(m % 4, m >= 4, f)));
   // Each screen's own pictures.
-  for (auto* more : {roster_pictures, player_pictures, config_pictures, miscon_pictures, navitron_pictures, launch_pictures}) {
+  for (auto* more : {roster_pictures, player_pictures, config_pictures, miscon_pictures, navitron_pictures, launch_pictures,
+                     tactical_pictures}) {
     std::vector<ArtPicture> v = more(f);
     for (ArtPicture& p : v) out.push_back(std::move(p));
   }
@@ -177,6 +178,8 @@ std::vector<ArtSound> demo_screen_sounds() {
       {"scrtrane.wav", wave_file(tone(500, 800, 200, 0))},  // its end
       {"trans.wav", wave_file(tone(250, 1400, 350, 15))},   // a player or settings screen opening
       {"seldest.wav", wave_file(tone(700, 1100, 90, 5))},   // a half of the bay or room lit
+      {"dispsnd.wav", wave_file(tone(1500, 1700, 60, 0))},  // a tactical display changed
+      {"selpest.wav", wave_file(tone(600, 450, 120, 5))},   // a pilot's portrait
   };
 }
 

@@ -3,6 +3,7 @@
 
 #include "frontend/toolkit/background.h"
 #include "frontend/toolkit/samples.h"
+#include "frontend/toolkit/system_colour.h"
 #include "frontend/toolkit/tests/toolkit_fixture.h"
 #include "frontend/toolkit/text.h"
 
@@ -215,6 +216,14 @@ TEST_F(Backgrounds, SampleLengthIsClampedToTheMember) {
       EXPECT_EQ(s.pan, 0x8000u);
     }
   }
+}
+
+TEST(SystemColour, RepairStateFirstThenPercentage) {
+  const struct {
+    int state, percentage, colour;
+  } cases[] = {{0, 100, 254}, {5, 10, 254}, {4, 0, 250},  {4, 95, 250},  {1, 14, 251}, {2, 15, 253},
+               {2, 89, 253},  {1, 90, 252}, {3, 100, 252}, {3, 0, 251}, {-1, 50, 253}};
+  for (const auto& c : cases) EXPECT_EQ(SystemColour(c.state, c.percentage), c.colour) << c.state << " " << c.percentage;
 }
 
 }  // namespace
