@@ -1,10 +1,12 @@
 #include "frontend/toolkit/shared.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text.h"
 #include "frontend/core/app_state.h"
 #include "frontend/toolkit/background.h"
+#include "frontend/toolkit/hotspots.h"
 #include "frontend/toolkit/location.h"
 #include "frontend/toolkit/movies.h"
 #include "frontend/toolkit/palettes.h"
@@ -28,6 +30,23 @@ const char* const kSoundNames[kSharedSounds] = {"soapfx6.wav", "s_5.wav",      "
 SharedResources& Shared() { return g_shared; }
 void PlayShared(SharedSound s) { PlaySample(g_shared.sounds[s]); }
 void StopShared(SharedSound s) { StopSample(g_shared.sounds[s]); }
+
+void ShowArrowPair(const ArrowPair& a, int layer) {
+  const Picture& previous = g_shared.arrows[0][a.previous_active ? 1 : 0];
+  const Picture& next = g_shared.arrows[1][a.next_active ? 1 : 0];
+  const int top = std::min(a.previous_y, a.next_y), left = std::min(a.previous_x, a.next_x);
+  const int bottom = std::max(a.previous_y + previous.rows, a.next_y + next.rows);
+  const int right = std::max(a.previous_x + previous.columns, a.next_x + next.columns);
+  RestoreBackground(top, left, bottom - top, right - left);
+  if (a.previous_active)
+    AddPictureHotSpot(previous, a.previous_y, a.previous_x, layer, a.previous_id, nullptr);
+  else
+    DrawPicture(previous, a.previous_y, a.previous_x, true);
+  if (a.next_active)
+    AddPictureHotSpot(next, a.next_y, a.next_x, layer, a.next_id, nullptr);
+  else
+    DrawPicture(next, a.next_y, a.next_x, true);
+}
 
 int LoadFont(int library, const char* name) {
   MfsEntry* entry = MfsFindEntry(library, name);

@@ -19,6 +19,9 @@ cp "$frontend" "$work/bin/frontend"
   echo "screenshot roster"
   menu_exit
 } >"$work/script.txt"
+# inside.sh WORK SHOTS [clicks]: the program in the window; with "clicks",
+# TACTICAL's pages are clicked by xdotool, each click once the program has
+# answered the one before in the transcript.
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 cd "$1/data"
@@ -26,7 +29,45 @@ cd "$1/data"
 # checker reports; our own code's leaks are checked by the headless runs.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 ORR_DRIVE_D=$PWD ORR_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ORR_SCRIPT=../script.txt \
-  ORR_SHOTS="$2" ORR_TRANSCRIPT=../transcript.txt ORR_TRACE_TEXT=1 ../bin/frontend >../out.txt 2>../err.txt
+  ORR_SHOTS="$2" ORR_TRANSCRIPT=../transcript.txt ORR_TRACE_TEXT=1 ../bin/frontend >../out.txt 2>../err.txt &
+pid=$!
+if [ "${3:-}" = clicks ]; then
+  # wait_for REGEX: until the transcript holds a matching line (or the program ended).
+  wait_for() {
+    for _ in $(seq 1 900); do
+      grep -qE "$1" ../transcript.txt 2>/dev/null && return 0
+      kill -0 "$pid" 2>/dev/null || return 1
+      sleep 0.1
+    done
+    return 1
+  }
+  # click X Y: a real click in the window (a late release after the window
+  # closed only makes xdotool complain).
+  click() { xdotool mousemove --window "$wid" "$1" "$2" click 1 2>/dev/null || true; }
+  steps=""
+  if wait_for '^\[text\] .* CONDITION: '; then
+    wid=$(xdotool search --name "ORRKWIN Windowed Mode" | head -1)
+    # Page spots: CREW at (38, 450), LAUNCH at (85, 450); a spot missed while
+    # the page was still being drawn is clicked again.
+    for _ in 1 2 3 4 5; do
+      click 38 450
+      wait_for '^\[text\] [0-9]+,[0-9]+ c7 ASSIGNMENT$' && { steps="$steps crew"; break; }
+    done
+    for _ in 1 2 3 4 5; do
+      click 85 450
+      wait_for '^\[text\] [0-9]+,[0-9]+ c250 FLIGHT STATUS :$' && { steps="$steps launch"; break; }
+    done
+    # EXIT: the menu opens under the pointer, then its first item is clicked.
+    xdotool mousemove --window "$wid" 585 10 2>/dev/null || true
+    for _ in $(seq 1 30); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.5
+      click 585 10
+    done
+  fi
+  echo "$steps" >../steps.txt
+fi
+wait "$pid"
 echo $? >../code.txt
 INSIDE
 timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$e2e_out" || true
@@ -45,50 +86,7 @@ rm -f "$work/transcript.txt" "$work/code.txt"
   start_menu t
   echo "wait 600000"  # the clicks come from outside; the script only keeps the program fed
 } >"$work/script.txt"
-cat >"$work/inside.sh" <<'INSIDE'
-set -u
-cd "$1/data"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-ORR_DRIVE_D=$PWD ORR_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ORR_SCRIPT=../script.txt \
-  ORR_TRANSCRIPT=../transcript.txt ORR_TRACE_TEXT=1 "$2" >../out.txt 2>../err.txt &
-pid=$!
-# wait_for REGEX: until the transcript holds a matching line (or the program ended).
-wait_for() {
-  for _ in $(seq 1 900); do
-    grep -qE "$1" ../transcript.txt 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-# click X Y: a real click in the window (a late release after the window
-# closed only makes xdotool complain).
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1 2>/dev/null || true; }
-wait_for '^\[text\] .* CONDITION: ' || { echo "no TACTICAL frame" >../steps.txt; kill "$pid"; exit 0; }
-wid=$(xdotool search --name "ORRKWIN Windowed Mode" | head -1)
-steps=""
-# Page spots: CREW at (38, 450), LAUNCH at (85, 450); a spot missed while the
-# page was still being drawn is clicked again.
-for _ in 1 2 3 4 5; do
-  click 38 450
-  wait_for '^\[text\] [0-9]+,[0-9]+ c7 ASSIGNMENT$' && { steps="$steps crew"; break; }
-done
-for _ in 1 2 3 4 5; do
-  click 85 450
-  wait_for '^\[text\] [0-9]+,[0-9]+ c250 FLIGHT STATUS :$' && { steps="$steps launch"; break; }
-done
-# EXIT: the menu opens under the pointer, then its first item is clicked.
-xdotool mousemove --window "$wid" 585 10 2>/dev/null || true
-for _ in $(seq 1 30); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.5
-  click 585 10
-done
-wait "$pid"
-echo $? >../code.txt
-echo "$steps" >../steps.txt
-INSIDE
-timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$work/bin/frontend" || true
+timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$e2e_out" clicks || true
 [ -f "$work/code.txt" ] || fail "TACTICAL in a window did not finish: $(cat "$work/steps.txt" 2>/dev/null)"
 [ "$(cat "$work/steps.txt")" = " crew launch" ] || fail "TACTICAL in a window showed only:$(cat "$work/steps.txt")"
 [ "$(cat "$work/code.txt")" = 0 ] || fail "TACTICAL in a window ended with code $(cat "$work/code.txt")"

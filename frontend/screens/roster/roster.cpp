@@ -49,19 +49,8 @@ void draw_arrows() {
   const roster::Arrows a = roster::page_arrows(g_roster.page, g_roster.first);
   ClearHotSpots(kArrowLayer, false);
   if (!a.shown) return;
-  const Picture& previous = Shared().arrows[0][a.previous_active ? 1 : 0];
-  const Picture& next = Shared().arrows[1][a.next_active ? 1 : 0];
-  // The two states differ in shape as well as colour: start from the background.
-  const int rows = std::max(a.next_y + next.rows, a.previous_y + previous.rows) - a.previous_y;
-  RestoreBackground(a.previous_y, a.x, rows, std::max(previous.columns, next.columns));
-  if (a.previous_active)
-    AddPictureHotSpot(previous, a.previous_y, a.x, kArrowLayer, kArrowPrevious, nullptr);
-  else
-    DrawPicture(previous, a.previous_y, a.x, true);
-  if (a.next_active)
-    AddPictureHotSpot(next, a.next_y, a.x, kArrowLayer, kArrowNext, nullptr);
-  else
-    DrawPicture(next, a.next_y, a.x, true);
+  ShowArrowPair({a.x, a.previous_y, a.x, a.next_y, a.previous_active, a.next_active, kArrowPrevious, kArrowNext},
+                kArrowLayer);
 }
 
 void move_rows(int first) {

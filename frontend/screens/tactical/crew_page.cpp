@@ -49,17 +49,8 @@ void draw_arrows() {
                 kHeadingSwitch, nullptr);
   const PageArrows a = crew_arrows(g_crew.category, g_crew.first);
   if (!a.shown) return;
-  const Picture& previous = Shared().arrows[0][a.previous_active ? 1 : 0];
-  const Picture& next = Shared().arrows[1][a.next_active ? 1 : 0];
-  RestoreBackground(a.previous_y, a.x, a.next_y + next.rows - a.previous_y, std::max(previous.columns, next.columns));
-  if (a.previous_active)
-    AddPictureHotSpot(previous, a.previous_y, a.x, kArrowLayer, kPagePrevious, nullptr);
-  else
-    DrawPicture(previous, a.previous_y, a.x, true);
-  if (a.next_active)
-    AddPictureHotSpot(next, a.next_y, a.x, kArrowLayer, kPageNext, nullptr);
-  else
-    DrawPicture(next, a.next_y, a.x, true);
+  ShowArrowPair({a.x, a.previous_y, a.x, a.next_y, a.previous_active, a.next_active, kPagePrevious, kPageNext},
+                kArrowLayer);
 }
 
 int member_of(int row_on_page) { return crew_category(g_crew.category)->first_member + g_crew.first + row_on_page; }

@@ -38,18 +38,8 @@ void draw_arrows() {
   ClearHotSpots(kArrowLayer, false);
   const bool previous_active = g_medical.first > 0;
   const bool next_active = g_medical.first + kMedicalRows < int(g_medical.list.size());
-  const Picture& previous = Shared().arrows[0][previous_active ? 1 : 0];
-  const Picture& next = Shared().arrows[1][next_active ? 1 : 0];
-  const int y = 45 - previous.rows;
-  RestoreBackground(y, 100, previous.rows, 20 + next.columns);
-  if (previous_active)
-    AddPictureHotSpot(previous, y, 100, kArrowLayer, kPagePrevious, nullptr);
-  else
-    DrawPicture(previous, y, 100, true);
-  if (next_active)
-    AddPictureHotSpot(next, y, 120, kArrowLayer, kPageNext, nullptr);
-  else
-    DrawPicture(next, y, 120, true);
+  const int y = 45 - Shared().arrows[0][0].rows;
+  ShowArrowPair({100, y, 120, y, previous_active, next_active, kPagePrevious, kPageNext}, kArrowLayer);
 }
 
 void draw_rows() {
