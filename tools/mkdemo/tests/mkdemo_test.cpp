@@ -325,6 +325,53 @@ TEST_F(DemoData, ConfigurationFilesReadAsTheFrontEndExpects) {
   }
 }
 
+// TACTICAL's pictures: full-screen overlays, equal strips of 12 bands of 23
+// rows, the portrait grid and equal button pairs, none using a cycle entry.
+TEST_F(DemoData, TacticalPictures) {
+  Bytes bytes = file("ORRLIB1A.RES");
+  auto img = mfs::parse_library(bytes);
+  ASSERT_TRUE(img);
+  auto picture = [&](const std::string& name, platform::pcx::Picture& p) {
+    const int i = img->find(name);
+    ASSERT_GE(i, 0) << name;
+    auto rec = img->record(size_t(i));
+    ASSERT_EQ(platform::pcx::decode(rec, p), platform::pcx::Error::none) << name;
+    for (uint8_t c : p.packed()) ASSERT_FALSE(c == 246 || (c >= 250 && c <= 254)) << name;
+  };
+  for (const char* name : {"tac-on.pcx", "tac-cre.pcx", "tac-med.pcx", "tac-lau.pcx"}) {
+    platform::pcx::Picture p;
+    picture(name, p);
+    EXPECT_EQ(p.width, 640) << name;
+    EXPECT_EQ(p.height, 480) << name;
+  }
+  platform::pcx::Picture strip[2], pilots, marker;
+  picture("lamenu0.pcx", strip[0]);
+  picture("lamenu1.pcx", strip[1]);
+  EXPECT_EQ(strip[0].height, 12 * 23);
+  EXPECT_EQ(strip[1].height, strip[0].height);
+  EXPECT_EQ(strip[1].width, strip[0].width);
+  picture("pilots.pcx", pilots);
+  EXPECT_GE(pilots.width, 72 * 3 + 1 + 74);
+  EXPECT_GE(pilots.height, 84 + 1 + 70);
+  picture("tacfree.pcx", marker);
+  EXPECT_LE(marker.height, 17);  // within a pilot's row
+  for (int t = 0; t < 4; ++t) {
+    platform::pcx::Picture off, on;
+    picture(base::strprintf("tmb%d0.pcx", t), off);
+    picture(base::strprintf("tmb%d1.pcx", t), on);
+    EXPECT_EQ(off.width, on.width) << t;
+    EXPECT_EQ(off.height, on.height) << t;
+    EXPECT_LE(off.height, 50) << t;  // the buttons stand 50 rows apart
+  }
+  for (const char* name : {"dispsnd.wav", "selpest.wav"}) {
+    const int i = img->find(name);
+    ASSERT_GE(i, 0) << name;
+    auto rec = img->record(size_t(i));
+    ASSERT_GT(rec.size(), 88u) << name;
+    EXPECT_EQ(std::string(rec.begin(), rec.begin() + 4), "RIFF") << name;
+  }
+}
+
 }  // namespace
 
 namespace {
