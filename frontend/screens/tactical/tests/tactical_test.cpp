@@ -23,6 +23,11 @@ class Tactical : public world_test::WorldTest {
  public:
   void SetUp() override {
     WorldTest::SetUp();
+    fresh();
+  }
+  // A new game for the next case of a table.
+  void fresh() {
+    g = GameState();
     new_game(g, 0);
   }
   CrewMember& m(int slot) { return g.crew[size_t(slot)]; }
@@ -107,7 +112,7 @@ TEST_F(Tactical, AssignmentsOfEachCategoryInOneTurn) {
        codes({{326, 330}, {334, 334}, {344, 347}, {kIdle, kIdle}})},
   };
   for (const auto& c : cases) {
-    SetUp();
+    fresh();
     if (c.setup) c.setup(*this);
     EXPECT_EQ(turn(c.slot, c.category), c.want) << c.what;
   }
@@ -153,7 +158,7 @@ TEST_F(Tactical, SingleStepsAndAssignmentsThatStay) {
        }},
   };
   for (const auto& c : cases) {
-    SetUp();
+    fresh();
     if (c.setup) c.setup(*this);
     hold(c.slot, c.from);
     EXPECT_EQ(next_assignment(g, c.slot, c.category, c.step), c.want) << c.what;
@@ -304,7 +309,7 @@ TEST_F(Tactical, ReviveStartsOrSuspendsTheCloning) {
       {"no allocation, too little power", 0, 100, kDead | kCloneSuspended, 0},
   };
   for (const auto& c : cases) {
-    SetUp();
+    fresh();
     g.set_i16(gs::kPowerAllocation + 2 * kMedibayPower, c.allocation);
     g.set_i16(gs::kNuclearPower, c.nuclear);
     damage_member(g, 2, 255);
@@ -314,7 +319,7 @@ TEST_F(Tactical, ReviveStartsOrSuspendsTheCloning) {
     EXPECT_EQ(allocation(g, kMedibayPower), c.allocation_after) << c.what;
     EXPECT_FALSE(treatment_allowed(g, 2, kRevive)) << c.what;  // already in treatment
   }
-  SetUp();
+  fresh();
   damage_member(g, 2, 255);
   integrity(23, 14);
   EXPECT_FALSE(treatment_allowed(g, 2, kRevive));
