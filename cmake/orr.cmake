@@ -39,4 +39,32 @@ function(orr_fuzzer)
                    -artifact_prefix=${PROJECT_BINARY_DIR}/fuzz-crash-${F_NAME}- ${work} ${F_CORPUS})
   set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS fuzz TIMEOUT 300)
   file(MAKE_DIRECTORY ${work})
+  set_property(GLOBAL APPEND PROPERTY ORR_FUZZ_TARGETS "${F_NAME} $<TARGET_FILE:${exe}> ${F_CORPUS}")
+endfunction()
+
+# Writes <build>/fuzz-targets.txt, one fuzz target a line: name, program, seed
+# corpus (read by scripts/fuzz.sh).
+function(orr_fuzz_manifest)
+  get_property(lines GLOBAL PROPERTY ORR_FUZZ_TARGETS)
+  list(JOIN lines "\n" content)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets.txt CONTENT "${content}\n")
+endfunction()
+
+# orr_fuzz_coverage(<dir>)
+# In the fuzzing configuration every library below <dir> is compiled with
+# coverage instrumentation, so a fuzz target steers by the edges of the code it
+# drives, not only its own. Programs and tests link as usual: the sanitizer
+# runtime supplies the hooks outside a fuzz target.
+function(orr_fuzz_coverage dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+      target_compile_options(${t} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    orr_fuzz_coverage(${sub})
+  endforeach()
 endfunction()
