@@ -334,6 +334,26 @@ TEST_F(ToolsTest, TextureMethods) {
   db().current_texture = nullptr;
 }
 
+TEST_F(ToolsTest, DecalHasTheTexturesProportionsAndTurnsWithTheCursor) {
+  Texture t;
+  t.width = 64;
+  t.height = 32;
+  const View& v = plan();
+  const GroupPoint a{0, 0, 0};
+  // The cursor 10000 to the right: d = (20 px, 0), e = unit(d x z) |d| H / W.
+  const auto pts = decal_points(a, round_point(mat_apply(v.W, mat_apply(v.V, {10000, 0, 0}))), t, v.V, v.W);
+  ASSERT_EQ(pts.size(), 5u);
+  EXPECT_EQ(pts[4], pts[0]);
+  const double dx = pts[0].x - pts[2].x, dy = pts[0].y - pts[2].y;  // a diagonal: 2d + 2e
+  EXPECT_NEAR(std::fabs(dx), 20000, 2);
+  EXPECT_NEAR(std::fabs(dy), 10000, 2);
+  EXPECT_EQ(pts[0].x + pts[2].x, 0);  // centred on a
+  // A cursor straight down turns it a quarter: the long side along y.
+  const auto turned = decal_points(a, {0, 10000, 0}, t, v.V, v.W);
+  EXPECT_NEAR(std::fabs(turned[0].y - turned[2].y), 20000, 2);
+  EXPECT_NEAR(std::fabs(turned[0].x - turned[2].x), 10000, 2);
+}
+
 TEST_F(ToolsTest, SelectionMarksFollowTheGroupsPoints) {
   square(0, 0, 1000);
   square(5000, 5000, 1000);
