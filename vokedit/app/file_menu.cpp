@@ -200,7 +200,8 @@ int question(Editor& ed, std::string_view title, std::initializer_list<std::pair
   for (const auto& [label, keys] : choices) menu_add(m, ItemKind::Choice, label, keys);
   // Remembered per kind of question, whatever file it names.
   std::string key(title);
-  if (const size_t sp = key.find(' '); sp != std::string::npos) key.resize(sp);
+  if (const size_t at = key.find(ed.db.file_name); !ed.db.file_name.empty() && at != std::string::npos)
+    key.erase(at, ed.db.file_name.size());
   int& remembered = ed.remembered["?" + key];
   menu_place_popup(m, remembered, std::max(ed.mouse_x, 0), std::max(ed.mouse_y, kViewTop), ed.menus.screen_width,
                    ed.menus.bar_top);
