@@ -27,8 +27,11 @@ std::vector<std::string> file_pattern_list(std::string_view pattern) {
   std::vector<std::string> names;
   for (const std::string& n : base::list_dir(host))
     if (base::wildcard_match(mask, n)) names.push_back(n);
-  std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return base::to_upper(a) < base::to_upper(b); });
+  // Names equal but for case keep a fixed order by their exact spelling.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string ua = base::to_upper(a), ub = base::to_upper(b);
+    return ua != ub ? ua < ub : a < b;
+  });
   for (std::string& n : names) n = dir + n;
   return names;
 }
