@@ -71,6 +71,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   std::string raw;
   int line = 0;
   uint32_t pending_wait = 0;
+  uint32_t pending_frames = 0;
   auto fail = [&](const std::string& what) {
     error = base::strprintf("script line %d: %s", line, what.c_str());
     return false;
@@ -78,7 +79,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   auto add = [&](ScriptEvent e) {
     e.line = line;
     e.wait_before = pending_wait;
+    e.frames_before = pending_frames;
     pending_wait = 0;
+    pending_frames = 0;
     out.push_back(std::move(e));
   };
   while (std::getline(in, raw)) {
@@ -93,6 +96,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       int ms;
       if (args.size() != 1 || !parse_int(args[0], ms)) return fail("wait takes milliseconds");
       pending_wait += uint32_t(ms);
+    } else if (cmd == "frames") {
+      int n;
+      if (args.size() != 1 || !parse_int(args[0], n) || n < 0) return fail("frames takes a count");
+      pending_frames += uint32_t(n);
     } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
       if (args.empty()) return fail(cmd + " needs a key name");
       for (const std::string& a : args) {
@@ -169,12 +176,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       return fail("unknown command '" + cmd + "'");
     }
   }
-  if (pending_wait) {
+  if (pending_wait || pending_frames) {
     // A trailing wait still holds the program for that long before the script counts as used up.
     ScriptEvent e{ScriptEvent::NumLock};
     e.value = -1;  // changes nothing
     e.line = line;
     e.wait_before = pending_wait;
+    e.frames_before = pending_frames;
     out.push_back(e);
   }
   return true;
@@ -184,6 +192,7 @@ void ScriptPlayer::begin_pump(uint32_t now) {
   if (!started_) {
     started_ = true;
     last_ = now;
+    presents_at_last_ = BackBufferPresents();
   }
   now_ = now;
   idle_pumps_ = delivered_this_pump_ ? 0 : idle_pumps_ + 1;
@@ -197,6 +206,7 @@ bool ScriptPlayer::next(ScriptEvent& out) {
   if (exhausted() || !started_) return false;
   const ScriptEvent& e = events_[pos_];
   if (now_ - last_ < e.wait_before) return false;
+  if (BackBufferPresents() - presents_at_last_ < e.frames_before) return false;
   // A screenshot ends the pump's deliveries: what follows it reaches the program later.
   if (shot_this_pump_) return false;
   // A button is released a pump after it was pressed, so that a program that
@@ -210,6 +220,7 @@ bool ScriptPlayer::next(ScriptEvent& out) {
   out = e;
   ++pos_;
   last_ = now_;
+  presents_at_last_ = BackBufferPresents();
   delivered_this_pump_ = true;
   idle_pumps_ = 0;
   if (e.kind == ScriptEvent::Screenshot) shot_this_pump_ = true;
@@ -228,6 +239,13 @@ uint32_t ScriptPlayer::wait_left() const {
   const uint32_t waited = now_ - last_, need = events_[pos_].wait_before;
   return waited >= need ? 0 : need - waited;
 }
+
+namespace {
+uint32_t g_presents = 0;
+}  // namespace
+
+void NoteBackBufferPresent() { ++g_presents; }
+uint32_t BackBufferPresents() { return g_presents; }
 
 ScriptPlayer* ActiveScript() { return g_active; }
 void SetActiveScript(ScriptPlayer* p) { g_active = p; }

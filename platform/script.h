@@ -13,6 +13,7 @@
 //                             them, 0 for both in the same pump
 //   screenshot NAME           the screen as NAME.png in ORR_SHOTS (default ".")
 //   quit                      closes the window (the program ends with code 0)
+//   frames N                  the next event waits for N more back-buffer presents
 //
 // At most one key press (modifiers aside) is delivered a pump, as a typist
 // would, and a click's release comes a pump after its press unless its hold
@@ -38,6 +39,7 @@ struct ScriptEvent {
   int x = -1, y = -1;
   std::string name;
   uint32_t wait_before = 0;  // milliseconds after the previous event
+  uint32_t frames_before = 0;  // back-buffer presents after the previous event
   bool same_pump = false;    // a release that may come in its press's pump
   int line = 0;
 };
@@ -72,8 +74,13 @@ class ScriptPlayer {
   bool shot_this_pump_ = false;
   bool button_this_pump_ = false;
   int idle_pumps_ = 0;
+  uint32_t presents_at_last_ = 0;  // the count when the previous event was delivered
   KeyMods mods_;
 };
+
+// Counts back-buffer presents (BufferSwap), which "frames N" waits for.
+void NoteBackBufferPresent();
+uint32_t BackBufferPresents();
 
 // The script of this run (ORR_SCRIPT), or null.
 ScriptPlayer* ActiveScript();

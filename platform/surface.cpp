@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/internal.h"
+#include "platform/script.h"
 #include "platform/video_internal.h"
 
 namespace platform {
@@ -152,6 +153,7 @@ void BufferSwap() {
   } else {
     copy_block(front.s, 0, 0, back.s, 0, 0, Screen().width, Screen().height, false);
   }
+  NoteBackBufferPresent();
   MarkScreenDirty();
   MaybePresent();
 }

@@ -10,6 +10,7 @@
 #include "mfs/mfs.h"
 #include "platform/iowin32.h"
 #include "qel/internal.h"
+#include "qel/planet_entry.h"
 
 namespace qel {
 
@@ -180,6 +181,7 @@ void qelShutdown() {
   e.tables = qel::ConfigTables{};
   e.configured = false;
   qel::free_terrain_state();
+  qel::free_planet_state();
   qelCloseLog();
 }
 

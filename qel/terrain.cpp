@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "qel/internal.h"
+#include "qel/planet_internal.h"
 #include "qel/terrain.h"
 
 namespace {
@@ -149,7 +150,13 @@ void qelReadQelFile(const char* name) {
   }
   if (f.version > 2) {
     live.ext.clear();
-    for (const auto& t : f.ext_textures) qel::add_ext_texture(live.ext, t);
+    // The live list is keyed by cell; a file's key x + y * 255 reads back as
+    // the cell (key % 255, key / 255).
+    for (qel::ExtTexture t : f.ext_textures) {
+      if (t.key < 0 || t.key >= 255 * qel::kMapCells) continue;
+      t.key = qel::live_ext_key(t.key % 255, t.key / 255);
+      live.ext[t.key] = t;
+    }
   }
   ++live.load_count;
 }

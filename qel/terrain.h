@@ -57,7 +57,7 @@ struct CellMaps {
 struct LiveMap {
   CellMaps maps;
   PlacementGrid grid;
-  ExtTextureList ext;
+  ExtTextureList ext;  // keyed by cell: y * 256 + x
   int load_count = 0;
 };
 

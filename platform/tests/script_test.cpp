@@ -35,6 +35,8 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"press left 1", "script line 1: press left|right [X Y]"},
       {"type caf\xe9", "script line 1: cannot type '\xe9'"},
       {"screenshot ../x", "script line 1: screenshot NAME"},
+      {"frames -1", "script line 1: frames takes a count"},
+      {"frames", "script line 1: frames takes a count"},
   };
   for (auto& c : cases) {
     std::vector<ScriptEvent> ev;
@@ -88,6 +90,23 @@ TEST(ScriptPlayer, WaitsAndHoldsScreenshotsForAQuietPump) {
   EXPECT_EQ(e.kind, ScriptEvent::KeyDown);
   ASSERT_TRUE(p.next(e));
   EXPECT_TRUE(p.exhausted());
+}
+
+TEST(ScriptPlayer, FramesWaitForBackBufferPresentsCountedFromThePreviousEvent) {
+  ScriptPlayer p(parse("key a\nframes 2\nframes 1\nkey b\n"));
+  ScriptEvent e;
+  p.begin_pump(1);
+  ASSERT_TRUE(p.next(e));
+  ASSERT_TRUE(p.next(e));  // a delivered: the count starts here
+  for (int i = 0; i < 3; ++i) {
+    p.begin_pump(uint32_t(2 + i));
+    EXPECT_FALSE(p.next(e)) << i;  // time alone does not move it
+    NoteBackBufferPresent();
+  }
+  p.begin_pump(10);
+  ASSERT_TRUE(p.next(e));
+  EXPECT_EQ(e.kind, ScriptEvent::KeyDown);
+  EXPECT_EQ(e.frames_before, 3u);
 }
 
 TEST(ScriptPlayer, TheLastEventsPumpIsNotIdle) {

@@ -19,6 +19,8 @@ bool write_terrain_objects(const Demo& d);
 bool write_terrain_sections(const Demo& d);
 bool write_scenarios(const Demo& d);
 bool write_terrain_pictures(const Demo& d);
+bool write_terrain_textures(const Demo& d);
+bool write_viewer_art(const Demo& d);
 bool write_players(const Demo& d);  // reads the written libraries
 bool write_trouble_sample(const Demo& d);  // after write_players, on its tables
 }  // namespace mkdemo
@@ -45,6 +47,8 @@ const Area kAreas[] = {
     {"terrain sections", mkdemo::write_terrain_sections},
     {"scenarios", mkdemo::write_scenarios},
     {"terrain pictures", mkdemo::write_terrain_pictures},
+    {"terrain textures", mkdemo::write_terrain_textures},
+    {"viewer art", mkdemo::write_viewer_art},
 };
 
 }  // namespace

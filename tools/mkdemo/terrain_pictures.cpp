@@ -1,6 +1,7 @@
 // The demo planet's pictures: its overview picture "ste/demogbm.plt" with the
-// palette "ste/demopal.pal" (plain files under the primary path), and the
-// climate palettes "polar", "cool", "temp" and "barren" in the QEL library.
+// palette "ste/demopal.pal" (plain files under the primary path), the
+// climate palettes "polar", "cool", "temp" and "barren" in the QEL library
+// and the viewer's "er_mod.pal" in the tools library.
 // The overview marks the squares (5,5), (6,5), (5,6) and (6,6), which gives
 // the transition sections omap_9, omap_3, omap_12 and omap_6.
 #include <array>
@@ -31,38 +32,62 @@ void ramp(Palette& p, int first, Rgb dark, Rgb bright) {
   }
 }
 
-// Greys everywhere, black at 0, white at 255, then the ramps.
+// Greys everywhere, black at 0, white at 255; the sixteen text colours at 0..15
+// (the viewer's HUD) and a steel ramp at 16..31 (its cockpit).
 Palette base_palette() {
   Palette p{};
   for (int i = 1; i < 255; ++i) p[size_t(i) * 3] = p[size_t(i) * 3 + 1] = p[size_t(i) * 3 + 2] = uint8_t(i / 4);
   p[765] = p[766] = p[767] = 63;
+  static const uint8_t kText[16][3] = {{0, 0, 0},   {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},  {42, 0, 42},
+                                       {42, 21, 0}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 3; ++k) p[size_t(i) * 3 + size_t(k)] = kText[i][k];
+  for (int i = 0; i < 16; ++i) {
+    p[size_t(16 + i) * 3] = uint8_t(10 + 2 * i);
+    p[size_t(16 + i) * 3 + 1] = uint8_t(11 + 2 * i);
+    p[size_t(16 + i) * 3 + 2] = uint8_t(13 + 2 * i);
+  }
   return p;
 }
 
 struct ClimateColours {
   const char* name;
   Rgb grey[2], red[2], green[2], brown[2], blue[2];
+  Rgb haze;  // the sky and the far end of every ramp
 };
 
 // Each climate tints the same ramps: icy for polar, lush for temperate, dry for barren.
 constexpr ClimateColours kClimates[] = {
     {"polar", {{24, 26, 30}, {60, 62, 63}}, {{20, 8, 8}, {50, 30, 30}}, {{20, 28, 30}, {48, 56, 60}},
-     {{22, 20, 20}, {46, 44, 44}}, {{8, 16, 30}, {36, 48, 63}}},
+     {{22, 20, 20}, {46, 44, 44}}, {{8, 16, 30}, {36, 48, 63}}, {50, 54, 60}},
     {"cool", {{14, 14, 16}, {44, 44, 48}}, {{24, 6, 6}, {56, 22, 20}}, {{4, 14, 8}, {22, 40, 26}},
-     {{14, 10, 6}, {40, 30, 20}}, {{2, 8, 22}, {18, 32, 52}}},
+     {{14, 10, 6}, {40, 30, 20}}, {{2, 8, 22}, {18, 32, 52}}, {38, 44, 52}},
     {"temp", {{16, 16, 16}, {50, 50, 50}}, {{28, 6, 4}, {63, 24, 16}}, {{6, 18, 4}, {30, 56, 16}},
-     {{18, 12, 4}, {50, 36, 18}}, {{2, 10, 26}, {20, 40, 62}}},
+     {{18, 12, 4}, {50, 36, 18}}, {{2, 10, 26}, {20, 40, 62}}, {36, 46, 60}},
     {"barren", {{18, 14, 12}, {52, 44, 38}}, {{30, 10, 4}, {63, 34, 14}}, {{16, 16, 8}, {40, 40, 20}},
-     {{24, 14, 6}, {60, 40, 20}}, {{16, 20, 26}, {44, 50, 58}}},
+     {{24, 14, 6}, {60, 40, 20}}, {{16, 20, 26}, {44, 50, 58}}, {52, 44, 36}},
 };
+
+// A ramp of 32: the textures' 16 colours from dark to bright, then on to the
+// haze that fog and flat shading reach at its top.
+void long_ramp(Palette& p, int first, Rgb dark, Rgb bright, Rgb haze) {
+  ramp(p, first, dark, bright);
+  for (int i = 16; i < 32; ++i) {
+    const int k = i - 15;  // 1..16
+    p[size_t(first + i) * 3 + 0] = uint8_t(bright.r + (haze.r - bright.r) * k / 16);
+    p[size_t(first + i) * 3 + 1] = uint8_t(bright.g + (haze.g - bright.g) * k / 16);
+    p[size_t(first + i) * 3 + 2] = uint8_t(bright.b + (haze.b - bright.b) * k / 16);
+  }
+}
 
 Palette climate_palette(const ClimateColours& c) {
   Palette p = base_palette();
-  ramp(p, kGreyRamp, c.grey[0], c.grey[1]);
-  ramp(p, kRedRamp, c.red[0], c.red[1]);
-  ramp(p, kGreenRamp, c.green[0], c.green[1]);
-  ramp(p, kBrownRamp, c.brown[0], c.brown[1]);
-  ramp(p, kBlueRamp, c.blue[0], c.blue[1]);
+  long_ramp(p, kGreyRamp, c.grey[0], c.grey[1], c.haze);
+  long_ramp(p, kRedRamp, c.red[0], c.red[1], c.haze);
+  long_ramp(p, kGreenRamp, c.green[0], c.green[1], c.haze);
+  long_ramp(p, kBrownRamp, c.brown[0], c.brown[1], c.haze);
+  long_ramp(p, kBlueRamp, c.blue[0], c.blue[1], c.haze);
   return p;
 }
 
@@ -122,7 +147,8 @@ bool write_terrain_pictures(const Demo& d) {
     Palette p = climate_palette(c);
     if (!add_library_member(d, "QELDEMO.RES", std::string(c.name) + ".pal", p)) return false;
   }
-  return true;
+  // The viewer's start-up palette, in the tools library.
+  return add_library_member(d, "QELTOOLS.RES", "er_mod.pal", climate_palette(kClimates[2]));
 }
 
 }  // namespace mkdemo
