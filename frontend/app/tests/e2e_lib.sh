@@ -85,6 +85,14 @@ start_menu() {
 # movie frame or a fade still sees the button down.
 click() { printf 'move %d %d\npress left\nwait 100\nrelease left\nwait 400\n' "$1" "$2"; }
 
+# MISCON after a new commander: the list's second row (BORDER PATROL), then
+# ACCEPT, which leads to ROSTER at headquarters.
+miscon_second_row_accept() {
+  click 100 103
+  echo "wait 500"
+  click 84 452
+  echo "wait 1000"
+}
 # Leaves a screen through the screen menu's first item (EXIT).
 menu_exit() {
   echo "move 585 10"

@@ -21,10 +21,7 @@ hover() { printf 'move %d %d\nwait 400\n' "$1" "$2"; }
   click 280 250
   echo "wait 1500"
   # BORDER PATROL, then ACCEPT: ROSTER at headquarters.
-  click 100 103
-  echo "wait 500"
-  click 84 452
-  echo "wait 1000"
+  miscon_second_row_accept
   echo "screenshot roster"
   # The screen menu's NAVITRON row, lit before it is pressed.
   echo "move 585 10"

@@ -65,10 +65,7 @@ rm -f "$save"/PLAYER0.* "$save"/player0.*
   echo "wait 1500"
   echo "screenshot miscon"
   # BORDER PATROL, the list's second row, then ACCEPT: ROSTER at headquarters.
-  click 100 103
-  echo "wait 500"
-  click 84 452
-  echo "wait 1000"
+  miscon_second_row_accept
   echo "screenshot miscon_roster"
   menu_exit
   # The docking bay: its left half launches.

@@ -41,10 +41,7 @@ set_home "$work/home"
   click 280 250
   # MISCON: the list's second row, ACCEPT; then ROSTER, EXIT, and the docking bay's launch.
   echo "wait 1500"
-  click 100 103
-  echo "wait 500"
-  click 84 452
-  echo "wait 1000"
+  miscon_second_row_accept
   menu_exit
   echo "wait 1500"
   echo "move 160 200"
