@@ -37,7 +37,8 @@ INSIDE
 failed=0
 for i in $(seq 1 "$runs"); do
   rm -rf "$work/data" "$work/code.txt"; cp -r "$demo" "$work/data"
-  timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" >/dev/null 2>&1
+  # A display number of its own: "-a" races with other xvfb-run calls starting at the same time.
+  timeout 180 xvfb-run -n $((500 + $$ % 400)) -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" >/dev/null 2>&1
   code=$(cat "$work/code.txt" 2>/dev/null || echo none)
   [ -n "${SHOW_RUN:-}" ] && { cat "$work/err.txt"; cmp "$demo/save/PLAYER0.CMD" "$work/data/save/PLAYER0.CMD" && echo "game not saved"; }
   if [ "$code" != 0 ] || grep -q "X Error\|BadDrawable" "$work/err.txt"; then
