@@ -259,10 +259,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       double f = times_[std::string("BM_FlatSpans/") + w], t = times_[std::string("BM_TexturedSpans/") + w];
       if (m > 0 && f > 0) std::printf("kaleo3d flat spans %3s wide: %.2f of memset's speed (goal 0.5)\n", w, m / f);
       if (m > 0 && t > 0)
-        std::printf("kaleo3d perspective spans %3s wide: 1/%.1f of memset's speed (goal 1/32 at 64)\n", w, t / m);
+        std::printf("kaleo3d textured spans %3s wide: 1/%.1f of memset's speed (goal 1/32 at 64)\n", w, t / m);
     }
     double ref = times_["BM_TexturedSpansReference/64"], fast = times_["BM_TexturedSpans/64"];
-    if (ref > 0 && fast > 0) std::printf("kaleo3d perspective filler: %.2f x the one-pixel-at-a-time loop\n", ref / fast);
+    if (ref > 0 && fast > 0) std::printf("kaleo3d textured filler: %.2f x the one-pixel-at-a-time loop\n", ref / fast);
     double fog = times_["BM_FoggedSpans/64"], m64 = times_["BM_MemsetSpans/64"];
     if (fog > 0 && m64 > 0) std::printf("kaleo3d fogged spans 64 wide: 1/%.1f of memset's speed\n", fog / m64);
     double pass = times_["BM_ScenePassDrawNothing"], loop = times_["BM_PlainVertexLoop"];

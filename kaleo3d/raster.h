@@ -1,5 +1,5 @@
 // Scan conversion of projected, screen-clipped polygons into an 8-bit
-// surface: edge tables, the flat, perspective-correct, fogged and Gouraud
+// surface: edge tables, the flat, depth-correct, fogged and Gouraud
 // fillers, and the shade-and-fog and colour ramp tables they index.
 #pragma once
 #include <cstdint>
@@ -42,7 +42,7 @@ void k3dFillTextured(const Poly3D* poly, int32_t light_offset);
 void k3dFillFogged(const Poly3D* poly, int32_t light_offset);
 void k3dFillGouraud(int32_t ramp_base);
 void k3dFillGouraudTextured(const Poly3D* poly);
-// The perspective filler one pixel at a time, as the fast ones must match:
+// The textured filler one pixel at a time, as the fast ones must match:
 // with gouraud, the Gouraud level of each pixel instead of light_offset.
 void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset, bool gouraud = false);
 

@@ -206,7 +206,7 @@ TEST_F(Raster, BoundsCheckAndClippingToTheSurface) {
   k3dPolyScan(poly, 1);
 }
 
-TEST_F(Raster, PerspectiveQuadOnA64Texture) {
+TEST_F(Raster, TexturedQuadOnA64Texture) {
   k3dSettings().renderMode = kRenderTextures;
   texture(64, 64);
   // Constant depth: every pixel lands on texel (x − 10, y − 10).
@@ -296,7 +296,7 @@ TEST_F(Raster, GouraudFillers) {
   for (int x = 0; x <= 4; ++x) EXPECT_EQ(at(x, 4), x + 16) << x;
 }
 
-TEST_F(Raster, FastPerspectiveFillerMatchesTheReference) {
+TEST_F(Raster, FastTexturedFillerMatchesTheReference) {
   k3dSettings().renderMode = kRenderTextures;
   texture(100, 64);  // rows 128 apart, wrapping through the mask
   // A receding quad: w falls to the right, texture coordinates beyond the picture.
@@ -318,7 +318,7 @@ TEST_F(Raster, FastPerspectiveFillerMatchesTheReference) {
   EXPECT_EQ(hash(), 0xaf48774b3b8cfa82ull) << std::hex << hash();
 }
 
-TEST_F(Raster, FastPerspectiveFillerMatchesTheReferenceOnManyQuads) {
+TEST_F(Raster, FastTexturedFillerMatchesTheReferenceOnManyQuads) {
   k3dSettings().renderMode = kRenderTextures;
   texture(64, 32);
   uint32_t seed = 12345;

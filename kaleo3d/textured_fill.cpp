@@ -1,4 +1,4 @@
-// The perspective-correct fillers. Texel positions are divided out exactly
+// The depth-correct fillers. Texel positions are divided out exactly
 // at every 32nd pixel of a span and at its right end; in between, the texel
 // address steps by 16.16 steps with 16-bit fraction carries. The fast
 // fillers work each pixel's address out from its segment start instead of
@@ -88,7 +88,7 @@ struct Segment {
 // The segments are worked out a batch at a time before any is drawn, so that
 // the divisions of many spans overlap instead of waiting on one another.
 template <bool kShaded, class Draw>
-void walk_perspective_spans(const K3dSurfaceLock& lock, Draw&& draw) {
+void walk_textured_spans(const K3dSurfaceLock& lock, Draw&& draw) {
   constexpr int kBatch = 64;
   Segment batch[kBatch];
   int used = 0;
@@ -277,12 +277,12 @@ template <Added kAdded, class Addresses>
 void fill_with(const K3dSurfaceLock& lock, const Poly3D& poly, uint8_t light) {
   Addresses addresses(poly);
   const __m128i light8 = _mm_set1_epi8(char(light));
-  walk_perspective_spans<kAdded == Added::gouraud>(
+  walk_textured_spans<kAdded == Added::gouraud>(
       lock, [&](const Segment& s) { draw_segment<kAdded>(s, addresses, poly.texels, light8); });
 }
 
 template <Added kAdded>
-void fill_perspective(const Poly3D* poly, int32_t light_offset) {
+void fill_textured(const Poly3D* poly, int32_t light_offset) {
   K3dSurfaceLock lock;
   if (!lock.acquire() || !poly->texels) return;
   const uint8_t light = uint8_t(light_offset);
@@ -296,8 +296,8 @@ void fill_perspective(const Poly3D* poly, int32_t light_offset) {
 
 }  // namespace
 
-void k3dFillTextured(const Poly3D* poly, int32_t light_offset) { fill_perspective<Added::light>(poly, light_offset); }
-void k3dFillGouraudTextured(const Poly3D* poly) { fill_perspective<Added::gouraud>(poly, 0); }
+void k3dFillTextured(const Poly3D* poly, int32_t light_offset) { fill_textured<Added::light>(poly, light_offset); }
+void k3dFillGouraudTextured(const Poly3D* poly) { fill_textured<Added::gouraud>(poly, 0); }
 
 void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset, bool gouraud) {
   // Every division by the integer division, every pixel stepped with 16-bit

@@ -1,4 +1,4 @@
-// The fast perspective fillers against the one-pixel reference: random edge
+// The fast textured fillers against the one-pixel reference: random edge
 // tables, textures of every addressing kind, spans that start or end off the
 // surface, and values from everyday to extreme must give the same bytes, on
 // the surface and in the guard bytes around it.
@@ -75,7 +75,7 @@ void random_row(Random& r, int32_t y) {
   }
 }
 
-TEST(PerspectiveFillers, MatchTheOnePixelReference) {
+TEST(TexturedFillers, MatchTheOnePixelReference) {
   struct Texture {
     int w, h;
   } textures[] = {{64, 64}, {100, 64}, {8, 8}, {1, 1}, {256, 256}, {300, 300}, {512, 256}};
