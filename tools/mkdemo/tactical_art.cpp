@@ -84,6 +84,9 @@ Canvas medical_overlay(const Fonts& f) {
 Canvas launch_overlay(const Fonts& f) {
   Canvas c(640, 480, 0);
   frame(c, f, "", false);
+  // The craft panel starts at the top, so the title block moves right; the
+  // steel under the panel's corner hides the background's own title.
+  c.panel(0, 0, 349, 49, kSteel, 10);
   c.panel(350, 0, 529, 49, kSteel, 10);
   c.text(f.crystal, "TACTICAL", 364, 8, kCyan + 30);
   c.text(f.cognac, "FLIGHT DECK", 366, 30, kAmber + 28);

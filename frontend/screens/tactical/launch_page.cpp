@@ -165,7 +165,8 @@ void show(int entry) {
   RestoreBackground(kStripTop, kStripLeft, 415, 321);
   ClearHotSpots(kControlLayer, true);
   g_launch.portrait = -1;
-  DrawPictureRows(g_launch.strip[1], entry * kBand, kBand, kStripTop, kStripLeft);
+  // The strip is placed so that entry's band lands on the button.
+  DrawPictureRows(g_launch.strip[1], entry * kBand, kBand, kStripTop - entry * kBand, kStripLeft);
   if (HotSpot* b = AddHotSpot(kControlLayer, kStripTop, kStripLeft, kStripTop + kBand - 1,
                               kStripLeft + g_launch.strip[1].columns - 1, 0, craft_button))
     b->flags |= kActOnHover | kResultEndsLoop;
