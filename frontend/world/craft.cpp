@@ -668,6 +668,18 @@ int leave_carried_atv(GameState& g, int s, int slot) {
   return 0;
 }
 
+std::string craft_label(int kind, int number) {
+  static const char* const kWords[] = {"KOLVARAN", "INTERCEPTOR", "SHUTTLE", "ATV", "TRANSPORTER", "DRONE"};
+  if (kind <= kLabelShip || kind > kLabelDrone) return kWords[0];
+  return base::strprintf("%s %d", kWords[kind], number + 1);
+}
+
+std::string active_craft_label(const GameState& g) {
+  const int craft = g.i16(kActiveCraft);
+  if (craft >= 1 && craft <= 12) return craft_label(1 + (craft - 1) / 4, (craft - 1) % 4);
+  return craft_label(kLabelShip, 0);
+}
+
 std::string atv_state_text(const GameState& g, int a) {
   switch (atv_state(g, a)) {
     case kCraftDestroyed: return "DESTROYED";

@@ -16,6 +16,15 @@ inline constexpr int kNoCraft = 99, kFreeBay = 255;
 // Interceptor states beside the common ones.
 inline constexpr int kStateReadying = 7, kStateUnderRepair = 8, kStateOffline = 9, kStatePodsOut = 13, kCraftStolen = 16;
 
+// The craft kinds of the screens' craft choices.
+enum CraftLabelKind { kLabelShip = 0, kLabelInterceptor, kLabelShuttle, kLabelAtv, kLabelTransporter, kLabelDrone };
+// A craft's label as the screens head it: "KOLVARAN" for the ship, else the
+// craft word and number + 1 ("SHUTTLE 2"); a kind outside 0..5 is the ship.
+std::string craft_label(int kind, int number);
+// The label of the game's active craft (active_craft 1..4 interceptors, 5..8
+// shuttles, 9..12 ATVs; anything else the ship).
+std::string active_craft_label(const GameState& g);
+
 // The state word of any craft as the screens show it: 0..16, "UNKNOWN" beyond.
 std::string_view craft_state_text(int state);
 

@@ -74,12 +74,12 @@ int category_of(int kind) {
   return 0;
 }
 
-int current_item(const GameState& g, int part) {
+}  // namespace
+
+int part_item(const GameState& g, int part) {
   if (category_size(part) == 0) return part;
   return equipment_item(part, g.u8(kPartSelections + size_t(part - 990)));
 }
-
-}  // namespace
 
 int equipment_item(int category, int selection) {
   static const int kItems[4][7] = {{171, 185, 170, 242, 144, 251, 336},
@@ -175,7 +175,7 @@ bool start_work(GameState& g, int s, int selection) {
       int N = g.u8(needs + size_t(i));
       if (N <= 0) continue;
       any = true;
-      int item = current_item(g, kind.part(i));
+      int item = part_item(g, kind.part(i));
       int t = item >= 0 ? std::min(std::max(0, quantity_of(g, item)), N) : 0;
       if (t > 0) change_quantity(g, item, -t);
       g.set_u8(needs + size_t(i), uint8_t(N - t));
@@ -188,7 +188,7 @@ bool start_work(GameState& g, int s, int selection) {
     if (U == 0) return false;
     plan(g, s, U, M, T, true);
   } else if (work == kReplaceWork) {
-    int item = current_item(g, kind.part(0));
+    int item = part_item(g, kind.part(0));
     if (item >= 0 && item < kItemSlots && g.u8(needs) > 0) change_quantity(g, item, -int(g.u8(needs)));
     clear_needs();
     plan(g, s, 1, 0, T, false);

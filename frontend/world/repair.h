@@ -32,3 +32,6 @@ void engineer_minute(GameState& g, int slot);
 
 // Equipment categories 990..993: the item of a selection, -1 outside.
 int equipment_item(int category, int selection);
+// The item a system part stands for: the part itself, or for 990..993 the
+// item of the ship's selection in that category (-1 when it chose none).
+int part_item(const GameState& g, int part);

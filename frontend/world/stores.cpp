@@ -83,6 +83,17 @@ int recruit_places(const GameState& g, int item) {
   return n;
 }
 
+int recruit_one(GameState& g, int item) {
+  int first = 0, last = 0;
+  if (item == 357 || !personnel_slots(item, first, last)) return -1;
+  for (int s = first; s <= last; ++s)
+    if (place_free(g.crew[size_t(s)])) {
+      recruit(g, s);
+      return s;
+    }
+  return -1;
+}
+
 int room_check(const GameState& g, int item, int n) {
   if (item < 0 || item >= kItemSlots) return n;
   int q = quantity_of(g, item);
@@ -106,14 +117,8 @@ int change_quantity(GameState& g, int item, int n) {
   if (item < 0 || item >= kItemSlots) return c;
   if (personnel(item)) {
     if (n <= 0 || item == 357) return c;
-    int first = 0, last = 0;
-    personnel_slots(item, first, last);
     int placed = 0;
-    for (int s = first; s <= last && placed < n; ++s)
-      if (place_free(g.crew[size_t(s)])) {
-        recruit(g, s);
-        ++placed;
-      }
+    while (placed < n && recruit_one(g, item) >= 0) ++placed;
     return placed - n;
   }
   int moved = n - c;

@@ -15,6 +15,9 @@ int quantity_of(const GameState& g, int item);
 // Slots a recruit of this personnel item could take: vacant slots and dead
 // members not being cloned.
 int recruit_places(const GameState& g, int item);
+// Recruits one person of a personnel item into its first free place, idle
+// in a rest compartment; the slot filled, -1 when none is free.
+int recruit_one(GameState& g, int item);
 // How much of a change of n does not fit (0 = all of it): a removal's
 // shortfall (negative), people without a place (negative), fuel above its
 // ceiling, units without room in their bay.

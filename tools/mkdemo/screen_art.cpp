@@ -135,6 +135,20 @@ const char* screen_name(int code) {
   }
 }
 
+// The bay gauges shared by the cargo pages: "slider05.pcx" empty and
+// "slider06.pcx" full, 100 x 9; a gauge filled to p % shows the full one's
+// left p columns over the empty one.
+Canvas bay_gauge(bool full) {
+  using namespace pal;
+  Canvas c(100, 9);
+  c.sunken(0, 0, 99, 8, kSteel, 6);
+  if (full)
+    for (int x = 1; x <= 98; ++x) c.fill(x, 1, x, 7, (x < 60 ? kGreen : x < 85 ? kAmber : kRed) + 18 + (x % 10 == 0 ? 8 : 0));
+  else
+    c.fill(1, 1, 98, 7, kSpace + 2);
+  return c;
+}
+
 Canvas menu_strip(int kind, bool lit, const Fonts& f) {
   using namespace pal;
   static const std::vector<int> kItems[4] = {{20, 18, 19, 8, 11, 10, 17}, {20, 18, 9, 8, 10, 17}, {20, 18, 8, 10, 17}, {20}};
@@ -159,6 +173,8 @@ std::vector<ArtPicture> demo_screen_pictures(std::string* error) {
   for (int a = 0; a < 4; ++a)
     for (int s = 0; s < 2; ++s) out.push_back(take(base::strprintf("ar%d%d.pcx", a, s), arrow(a, s == 1)));
   for (int m = 0; m < 8; ++m) out.push_back(take(base::strprintf("imenu%d.pcx", m), menu_strip(m % 4, m >= 4, f)));
+  out.push_back(take("slider05.pcx", bay_gauge(false)));
+  out.push_back(take("slider06.pcx", bay_gauge(true)));
   // Each screen's own pictures.
   for (auto* more : {roster_pictures, player_pictures, config_pictures, miscon_pictures, navitron_pictures, launch_pictures,
                      tactical_pictures}) {

@@ -523,4 +523,23 @@ TEST_F(Craft, ReadyTimes) {
   EXPECT_EQ(craft_repair_time(g, kFirstInterceptorSystem + kInterceptorSystems * 2, kInterceptorSystems), 1040u);
 }
 
+TEST_F(Craft, Labels) {
+  const struct {
+    int kind, number;
+    const char* label;
+  } cases[] = {{kLabelShip, 2, "KOLVARAN"},  {kLabelInterceptor, 0, "INTERCEPTOR 1"}, {kLabelShuttle, 3, "SHUTTLE 4"},
+               {kLabelAtv, 1, "ATV 2"},      {kLabelTransporter, 0, "TRANSPORTER 1"}, {kLabelDrone, 2, "DRONE 3"},
+               {6, 1, "KOLVARAN"},           {-1, 0, "KOLVARAN"}};
+  for (const auto& c : cases) EXPECT_EQ(craft_label(c.kind, c.number), c.label) << c.kind << " " << c.number;
+  const struct {
+    int active;
+    const char* label;
+  } active[] = {{0, "KOLVARAN"}, {1, "INTERCEPTOR 1"}, {4, "INTERCEPTOR 4"}, {5, "SHUTTLE 1"}, {8, "SHUTTLE 4"},
+                {9, "ATV 1"},    {12, "ATV 4"},        {13, "KOLVARAN"},    {-2, "KOLVARAN"}};
+  for (const auto& c : active) {
+    g.set_i16(gs::kActiveCraft, c.active);
+    EXPECT_EQ(active_craft_label(g), c.label) << c.active;
+  }
+}
+
 }  // namespace

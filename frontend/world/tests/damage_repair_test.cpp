@@ -120,6 +120,17 @@ TEST_F(Systems, EquipmentChangeSwapsTheCategoryItem) {
   EXPECT_EQ(quantity_of(g, 171), 0);
 }
 
+TEST_F(Systems, PartItemFollowsTheSelection) {
+  EXPECT_EQ(part_item(g, 71), 71);
+  EXPECT_EQ(part_item(g, 999), 999);
+  g.set_u8(kPartSelections + 1, 2);
+  EXPECT_EQ(part_item(g, 991), 138);
+  g.set_u8(kPartSelections + 3, 4);
+  EXPECT_EQ(part_item(g, 993), 332);
+  g.set_u8(kPartSelections + 2, 4);  // category 992 has four items
+  EXPECT_EQ(part_item(g, 992), -1);
+}
+
 TEST_F(Systems, CraftSystemWorkPutsTheCraftUnderRepair) {
   int s = kFirstShuttleSystem + kShuttleSystems * 2 + 3;
   set_integrity(s, 50);

@@ -97,6 +97,12 @@ TEST_F(Stores, PersonnelQuantitiesAndRecruits) {
   EXPECT_EQ(quantity_of(g, 355), 3);
   // Intruders never arrive by purchase.
   EXPECT_EQ(change_quantity(g, 357, 1), -1);
+  // One recruit at a time names the slot it filled.
+  EXPECT_EQ(recruit_one(g, 355), 120);
+  EXPECT_TRUE(is_alive(g, 120));
+  EXPECT_EQ(recruit_one(g, 353), -1);  // no place left
+  EXPECT_EQ(recruit_one(g, 357), -1);
+  EXPECT_EQ(recruit_one(g, 12), -1);
 }
 
 TEST_F(Stores, EachPersonnelItem) {

@@ -141,13 +141,13 @@ inline std::vector<int> messages_added(GameState& g, const std::function<void()>
 }
 
 // Loads the tables afresh from a library in the working folder with these
-// planet and star records and the fixture's other members.
-inline void load_world_tables(const Bytes& planets, const Bytes& stars) {
+// planet and star records (and systems records) and the fixture's other members.
+inline void load_world_tables(const Bytes& planets, const Bytes& stars, const Bytes& systems = systems_member()) {
   free_tables();
   Mfs_Reset();
   Mfs_SetCache(256);
   mfs::LibraryWriter w(mfs::Layout::Long);
-  w.add("systems.idx", systems_member());
+  w.add("systems.idx", systems);
   w.add("power.idx", power_member());
   w.add("items.idx", items_member());
   w.add("weapons.idx", Bytes(kWeaponsCount * kWeaponsRecordSize));

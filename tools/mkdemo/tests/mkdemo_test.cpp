@@ -403,6 +403,8 @@ TEST_F(DemoData, SharedScreenResources) {
   for (int a = 0; a < 4; ++a)
     for (int s = 0; s < 2; ++s) pictures.push_back(base::strprintf("ar%d%d.pcx", a, s));
   for (int m = 0; m < 8; ++m) pictures.push_back(base::strprintf("imenu%d.pcx", m));
+  pictures.push_back("slider05.pcx");
+  pictures.push_back("slider06.pcx");
   const int menu_rows[4] = {160, 140, 120, 40};
   for (const std::string& name : pictures) {
     const int i = img->find(name);
@@ -419,6 +421,9 @@ TEST_F(DemoData, SharedScreenResources) {
     if (name[0] == 'l') {
       EXPECT_EQ(p.width, 640);
       EXPECT_EQ(p.height, 480);
+    } else if (name[0] == 's') {
+      EXPECT_EQ(p.width, 100) << name;  // the gauges: equal sizes, so a fill is a column count
+      EXPECT_EQ(p.height, 9) << name;
     } else if (name[0] == 'a') {
       EXPECT_EQ(px[0], 0) << name;  // transparent corners
       EXPECT_EQ(px.back(), 0) << name;
