@@ -276,11 +276,15 @@ RuleText launch_interceptor(GameState& g, int n) {
   return std::nullopt;
 }
 
-int choose_bay(const GameState& g) {
+namespace {
+
+// A free bay whose bay system and second system both work, best mean; else
+// the best working bay; -1 when none. The first of equals wins.
+int best_free_bay(const GameState& g, int (*second)(int bay)) {
   int best = -1, best_sum = -1;
   for (int b = 0; b < 4; ++b) {
-    if (bay_holder(g, b) >= 0 || !system_works(g, 34 + b) || !system_works(g, bay_equipment(b))) continue;
-    int sum = integrity(g, 34 + b) + integrity(g, bay_equipment(b));
+    if (bay_holder(g, b) >= 0 || !system_works(g, 34 + b) || !system_works(g, second(b))) continue;
+    int sum = integrity(g, 34 + b) + integrity(g, second(b));
     if (sum > best_sum) best = b, best_sum = sum;
   }
   if (best < 0)
@@ -289,6 +293,14 @@ int choose_bay(const GameState& g) {
       if (integrity(g, 34 + b) > best_sum) best = b, best_sum = integrity(g, 34 + b);
     }
   return best;
+}
+
+}  // namespace
+
+int choose_bay(const GameState& g) { return best_free_bay(g, bay_equipment); }
+
+int replacement_bay(const GameState& g) {
+  return best_free_bay(g, [](int) { return 1; });
 }
 
 void stand_in_bay(GameState& g, int n, int bay) {

@@ -59,6 +59,9 @@ RuleText berth_interceptor(GameState& g, int n);
 // The free bay a berth would choose (working bay and launch equipment, best
 // mean integrity; else the best working bay); -1 when none.
 int choose_bay(const GameState& g);
+// The bay a replacement interceptor is given: chosen the same way, with
+// ship system 1 in place of the launch equipment.
+int replacement_bay(const GameState& g);
 // Interceptor n stands in a free bay, linked and housing its systems (no
 // checks, no readying).
 void stand_in_bay(GameState& g, int n, int bay);

@@ -15,6 +15,7 @@
 #include "frontend/world/game_minute.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/invariants.h"
+#include "frontend/world/loading.h"
 #include "frontend/world/player_files.h"
 #include "frontend/world/power.h"
 #include "frontend/world/repair.h"
@@ -30,6 +31,10 @@ RuleValue ok() { return {}; }
 RuleValue num(int64_t v) { return {RuleValue::Number, v, {}}; }
 RuleValue text(std::string s) { return {RuleValue::Text, 0, std::move(s)}; }
 RuleValue text_or_null(const RuleText& t) { return t ? text(*t) : RuleValue{RuleValue::Null, 0, {}}; }
+
+// Kinds and slot sets by number, as the interpreter reads them.
+LoadCraft load_kind(int v) { return v >= 0 && v <= 5 ? LoadCraft(v) : LoadCraft::Ship; }
+SlotSet slot_set(int v) { return v >= 0 && v <= 3 ? SlotSet(v) : SlotSet::ShipWeapons; }
 
 #define RULE0(name, body) {#name, 0, [](GameState& g, const int*) -> RuleValue { body; }}
 #define RULE1(name, body) {#name, 1, [](GameState& g, const int* a) -> RuleValue { body; }}
@@ -79,6 +84,21 @@ const RuleEntry kRules[] = {
     // Transporter.
     RULE1(transport_down, return text(transport_down(g, a[0]))),
     RULE1(transport_up, return text(transport_up(g, a[0]))),
+    // Loading the craft (kinds: 0 ship .. 5 drone; slot sets: 0 ship weapons,
+    // 1 probes, 2 mines, 3 hardpoints).
+    RULE0(replacement_bay, return num(replacement_bay(g))),
+    RULE2(replace_from_stores, return num(replace_from_stores(g, load_kind(a[0]), a[1]))),
+    RULE3(load_weapon, return num(load_weapon(g, slot_set(a[0]), a[1], a[2]))),
+    RULE3(unload_weapon, return num(unload_weapon(g, slot_set(a[0]), a[1], a[2]))),
+    RULE3(seat_member, return num(seat_member(g, load_kind(a[0]), a[1], a[2]))),
+    RULE3(unseat, return num(unseat(g, load_kind(a[0]), a[1], a[2]))),
+    RULE3(load_cargo, return text_or_null(load_cargo(g, load_kind(a[0]), a[1], a[2]))),
+    RULE3(unload_cargo, return num(unload_cargo(g, load_kind(a[0]), a[1], a[2]))),
+    RULE2(unload_all_cargo, return text(unload_all_cargo(g, load_kind(a[0]), a[1]))),
+    RULE2(carry_atv, return text(carry_atv(g, a[0], a[1]))),
+    RULE2(carry_drone, return text(carry_drone(g, a[0], a[1]))),
+    RULE1(store_drone_cargo, return text_or_null(store_drone_cargo(g, a[0]))),
+    RULE1(jettison_drone_cargo, jettison_drone_cargo(g, a[0]); return ok()),
     // Power.
     RULE2(change_allocation, change_allocation(g, a[0], a[1]); return ok()),
     RULE0(shed_power, shed_power(g); return ok()),
