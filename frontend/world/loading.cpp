@@ -14,7 +14,7 @@ using namespace gs;
 
 namespace {
 
-constexpr int kShuttleLaunchBay = 46, kLaunchBayLimit = 15;
+constexpr int kShuttleLaunchBay = 46;
 constexpr int kCarriageSpace = 750;
 
 bool craft_index(int n) { return n >= 0 && n < 4; }
