@@ -386,6 +386,9 @@ int decal_tool(Editor& ed) {
     message(ed, "Texture must be specified");
     return 0;
   }
+  // The decal's kind: Default is the only one; dismissing ends the tool.
+  if (!menu_popup(ed.menus, ed.remembered["Decal Menu"], "Decal Menu|:---|D:Default", ed.mouse_x, ed.mouse_y))
+    return 0;
   int made = 0;
   for (;;) {
     show_prompt(ed, "Define Decal outline");

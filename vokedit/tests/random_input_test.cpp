@@ -1,10 +1,14 @@
 // A seeded random session: thousands of keys, clicks and drags through every
 // menu and tool, then the way out. It must end (no hang), and every object
-// file it saved must load. Longer runs: ORR_RANDOM_STEPS and ORR_RANDOM_SEED.
+// file it saved must load. Longer runs: ORR_RANDOM_STEPS and ORR_RANDOM_SEED
+// (scripts/vokedit_random.sh); ORR_RANDOM_TRACE=1 prints the progress.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -32,10 +36,14 @@ class RandomInput : public InputSource {
  private:
   int next_key() {
     if (++polls_ > steps_ + 200000) throw std::runtime_error("the editor did not end: it hangs");
+    if (trace && polls_ % 10000 == 0) trace(polls_);
     if (polls_ > steps_) {
-      // The way out: dismiss whatever is open, release the buttons, then F10 and "y".
-      static constexpr int kOut[] = {kKeyEsc, kKeyEsc, kKeyEnter, kKeyEsc, kKeyF10, 'y'};
-      return kOut[size_t(polls_) % 6];
+      // The way out: Esc closes whatever is open, then F10 and "y". The mouse
+      // rests on the colour bar, where Esc (a right click) only hides a
+      // colour: over the views it would open the Main menu, which F10 and "y"
+      // do not close, and some states then cycle without end.
+      static constexpr int kOut[] = {kKeyEsc, kKeyEsc, kKeyEsc, kKeyF10, 'y'};
+      return kOut[size_t(polls_) % 5];
     }
     if (next(4) != 0) return 0;
     static constexpr int kKeys[] = {
@@ -66,6 +74,8 @@ class RandomInput : public InputSource {
       }
       alt_ = next(20) == 0;
     } else {
+      x_ = 5;
+      y_ = 430;
       buttons_ = 0;
       alt_ = false;
     }
@@ -75,6 +85,7 @@ class RandomInput : public InputSource {
   }
   bool alt() override { return alt_; }
   bool budget_used() const { return polls_ > steps_; }
+  std::function<void(long)> trace;
 
  private:
   uint32_t next(uint32_t n) {
@@ -88,11 +99,23 @@ class RandomInput : public InputSource {
   bool alt_ = false;
 };
 
-TEST_F(EditorTest, RandomSessionEndsAndItsFilesLoad) {
+class RandomSession : public EditorTest {
+ protected:
+  void run(uint64_t seed, long steps);
+};
+
+TEST_F(RandomSession, EndsAndItsFilesLoad) {
   const char* steps_env = std::getenv("ORR_RANDOM_STEPS");
   const char* seed_env = std::getenv("ORR_RANDOM_SEED");
-  const long steps = steps_env ? std::atol(steps_env) : 50000;
-  const uint64_t seed = seed_env ? std::strtoull(seed_env, nullptr, 10) : 28;
+  run(seed_env ? std::strtoull(seed_env, nullptr, 10) : 28, steps_env ? std::atol(steps_env) : 50000);
+}
+
+// Seed 7 ends its budget in the main loop over the views with the input
+// text "1": there Esc opens the Main menu and Enter chooses in it, and the
+// way out once had F10 and "y" land in the open menu every time.
+TEST_F(RandomSession, WayOutFromTheMainLoopOverTheViews) { run(7, 3000); }
+
+void RandomSession::run(uint64_t seed, long steps) {
   ::setenv("ORR_BACKEND", "headless", 1);  // Dos Shell must not start a shell here
   ScratchDir dir;
   {
@@ -104,6 +127,21 @@ TEST_F(EditorTest, RandomSessionEndsAndItsFilesLoad) {
   ed->db.file_name = "BOX.3D";
   ed->exec_dir = dir.path() + "/";
   RandomInput random(seed, steps);
+  if (std::getenv("ORR_RANDOM_TRACE")) {
+    const auto t0 = std::chrono::steady_clock::now();
+    random.trace = [&, t0](long polls) {
+      size_t structures = 0, points = 0;
+      std::function<void(const Group&)> count = [&](const Group& g) {
+        structures += g.structures.size();
+        points += g.points.size();
+        for (const auto& c : g.subgroups) count(*c);
+      };
+      count(*ed->db.root);
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      std::fprintf(stderr, "%8ld polls %8.1f s: working group %zu structures, tree %zu structures %zu points\n", polls,
+                   s, ed->db.working->structures.size(), structures, points);
+    };
+  }
   ed->input = &random;
   ed->menus.input = &random;
   repaint(*ed);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "base/files.h"
@@ -352,6 +353,69 @@ TEST_F(ToolsTest, DecalHasTheTexturesProportionsAndTurnsWithTheCursor) {
   const auto turned = decal_points(a, {0, 10000, 0}, t, v.V, v.W);
   EXPECT_NEAR(std::fabs(turned[0].y - turned[2].y), 20000, 2);
   EXPECT_NEAR(std::fabs(turned[0].x - turned[2].x), 10000, 2);
+}
+
+// The decal tool asks for the decal's kind first: Default goes on to the
+// outline, dismissing ends the tool with nothing made.
+TEST_F(ToolsTest, DecalMenuThenAnOutlineWithTheTexture) {
+  Texture* t = db().textures.emplace_back(std::make_unique<Texture>()).get();
+  t->name = "T.PCX";
+  t->width = 64;
+  t->height = 32;
+  db().current_texture = t;
+  in.key(kKeyEsc);
+  EXPECT_EQ(decal_tool(*ed), 0);
+  EXPECT_TRUE(g().structures.empty());
+  ed->menus.pending_key = 0;  // the main loop takes the Esc
+  in.key('D');
+  click_at({0, 0, 0});
+  click_at({10000, 0, 0});
+  in.key(kKeyEsc);
+  EXPECT_EQ(decal_tool(*ed), 1);
+  ASSERT_EQ(g().structures.size(), 1u);
+  EXPECT_EQ(g().structures[0]->ref_count(), 5);
+  EXPECT_EQ(g().structures[0]->texture, t);
+  EXPECT_TRUE(in.used_up());
+}
+
+// Call up group: a point at the cursor for the preview, then at each click a
+// new point and an instance of the group, named with the identifier and with
+// the transform at rest; a name not found and cancelled is used as typed.
+TEST_F(ToolsTest, CallUpGroupPlacesAnInstanceAtEachClick) {
+  Group& rail = *group_create(db(), g(), "RAIL");
+  db().current_identifier = "POST";
+  db().current_colour = 9;
+  const GroupPoint start = cursor_for({1000, 1000, 0}), first = cursor_for({20000, 0, 0}),
+                   second = cursor_for({-30000, 15000, 0});
+  auto [sx, sy] = px({1000, 1000, 0});
+  in.mouse_at(sx, sy).key('c').keys("rail").key(kKeyEnter);
+  click_at({20000, 0, 0});
+  click_at({-30000, 15000, 0});
+  in.key(kKeyEsc);
+  ed->vs.cursor = start;
+  group_menu(*ed);
+  ASSERT_EQ(g().structures.size(), 2u);
+  EXPECT_EQ(g().points, (std::vector<GroupPoint>{start, first, second}));
+  for (int i = 0; i < 2; ++i) {
+    const Structure& s = *g().structures[size_t(i)];
+    ASSERT_TRUE(s.is_instance());
+    EXPECT_EQ(s.instance->use, "/RAIL");
+    EXPECT_EQ(s.instance->at, i + 1);
+    EXPECT_EQ(s.name, "POST");
+    EXPECT_EQ(s.colour, 9);
+    EXPECT_EQ(s.flags & kHighlighted, 0);
+    const InstanceRecord& r = *s.instance;
+    EXPECT_EQ(std::vector<int32_t>({r.sx, r.sy, r.sz, r.rx, r.ry, r.rz, r.mi}), std::vector<int32_t>({0, 0, 0, 0, 0, 0, 1}));
+  }
+  EXPECT_EQ(&rail, group_find(&g(), "/RAIL"));
+  // "GHOST" is not found; Cancel keeps the text, and it is placed as typed.
+  in.key('c').keys("ghost").key(kKeyEnter).key('c');
+  click_at({20000, 0, 0});
+  in.key(kKeyEsc);
+  group_menu(*ed);
+  ASSERT_EQ(g().structures.size(), 3u);
+  EXPECT_EQ(g().structures[2]->instance->use, "GHOST");
+  EXPECT_TRUE(in.used_up());
 }
 
 TEST_F(ToolsTest, SelectionMarksFollowTheGroupsPoints) {
