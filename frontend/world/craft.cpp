@@ -683,6 +683,7 @@ int leave_carried_atv(GameState& g, int s, int slot) {
 std::string craft_label(int kind, int number) {
   static const char* const kWords[] = {"KOLVARAN", "INTERCEPTOR", "SHUTTLE", "ATV", "TRANSPORTER", "DRONE"};
   if (kind <= kLabelShip || kind > kLabelDrone) return kWords[0];
+  if (kind == kLabelTransporter) return kWords[kind];  // there is only one
   return base::strprintf("%s %d", kWords[kind], number + 1);
 }
 

@@ -19,7 +19,8 @@ inline constexpr int kStateReadying = 7, kStateUnderRepair = 8, kStateOffline = 
 // The craft kinds of the screens' craft choices.
 enum CraftLabelKind { kLabelShip = 0, kLabelInterceptor, kLabelShuttle, kLabelAtv, kLabelTransporter, kLabelDrone };
 // A craft's label as the screens head it: "KOLVARAN" for the ship, else the
-// craft word and number + 1 ("SHUTTLE 2"); a kind outside 0..5 is the ship.
+// craft word and number + 1 ("SHUTTLE 2"), the one transporter without; a
+// kind outside 0..5 is the ship.
 std::string craft_label(int kind, int number);
 // The label of the game's active craft (active_craft 1..4 interceptors, 5..8
 // shuttles, 9..12 ATVs; anything else the ship).

@@ -528,7 +528,7 @@ TEST_F(Craft, Labels) {
     int kind, number;
     const char* label;
   } cases[] = {{kLabelShip, 2, "KOLVARAN"},  {kLabelInterceptor, 0, "INTERCEPTOR 1"}, {kLabelShuttle, 3, "SHUTTLE 4"},
-               {kLabelAtv, 1, "ATV 2"},      {kLabelTransporter, 0, "TRANSPORTER 1"}, {kLabelDrone, 2, "DRONE 3"},
+               {kLabelAtv, 1, "ATV 2"},      {kLabelTransporter, 0, "TRANSPORTER"}, {kLabelDrone, 2, "DRONE 3"},
                {6, 1, "KOLVARAN"},           {-1, 0, "KOLVARAN"}};
   for (const auto& c : cases) EXPECT_EQ(craft_label(c.kind, c.number), c.label) << c.kind << " " << c.number;
   const struct {
