@@ -29,6 +29,7 @@
 #include "frontend/screens/player_select/player_select.h"
 #include "frontend/screens/roster/roster.h"
 #include "frontend/screens/tactical/tactical.h"
+#include "frontend/screens/logistix/logistix.h"
 #include "frontend/toolkit/shared.h"
 #include "mfs/mfs.h"
 #include "platform/fgemu.h"
@@ -67,6 +68,7 @@ void install_hooks() {
   dispatch_row(10).screen = miscon_screen;
   dispatch_row(8).screen = navitron_screen;
   dispatch_row(19).screen = tactical_screen;
+  dispatch_row(18).screen = logistix_screen;
   h.launch = launch_sequence;
   install_scaffold_screens();
 }

@@ -52,5 +52,6 @@ std::vector<ArtPicture> miscon_pictures(const Fonts& f);
 std::vector<ArtPicture> navitron_pictures(const Fonts& f);
 std::vector<ArtPicture> launch_pictures(const Fonts& f);
 std::vector<ArtPicture> tactical_pictures(const Fonts& f);
+std::vector<ArtPicture> logistix_pictures(const Fonts& f);
 
 }  // namespace mkdemo

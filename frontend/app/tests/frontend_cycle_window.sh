@@ -44,11 +44,8 @@ hover() { printf 'move %d %d\nwait 400\n' "$1" "$2"; }
   click 160 200
   echo "wait 1500"
   echo "screenshot commands"
-  # LOGISTIX's page hands over to the screen before it (NAVITRON); EXIT from
-  # its screen menu leaves the command screens for the crew room.
-  echo "key Esc"
-  echo "wait 1500"
-  echo "screenshot commands_navitron"
+  # The command screens open on LOGISTIX; EXIT from its screen menu leaves
+  # them for the crew room.
   menu_exit
   echo "wait 1500"
   hover 480 300
@@ -73,7 +70,7 @@ mkdir -p "$work/bin" && cp "$frontend" "$work/bin/frontend"
 timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$e2e_out" || true
 [ -f "$work/code.txt" ] || fail "the program did not finish"
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
-for shot in roster navitron destination room commands commands_navitron bay; do expect_transcript "[screenshot] $shot"; done
+for shot in roster navitron destination room commands bay; do expect_transcript "[screenshot] $shot"; done
 expect_shown "BORDER PATROL"
 expect_shown "MARS/SOL"
 expect_transcript "[movie] room1.smk"

@@ -5,7 +5,8 @@
 # the program with code 0. Then TACTICAL (option t) in a window clicked by a
 # real X client (xdotool): the crew and launch pages show, and EXIT ends the
 # program with code 0. Every step waits for the program's own answer in the
-# transcript, so a loaded machine only makes it slower.
+# transcript, so a loaded machine only makes it slower. Last, LOGISTIX
+# (option l): its power page clicked the same way, and EXIT.
 # Usage: frontend_window.sh FRONTEND DEMO_DIR OUT_DIR GAMEFILE
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_init frontend_window "$1" "$2" "$3" "$4"
@@ -31,19 +32,41 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 ORR_DRIVE_D=$PWD ORR_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software ORR_SCRIPT=../script.txt \
   ORR_SHOTS="$2" ORR_TRANSCRIPT=../transcript.txt ORR_TRACE_TEXT=1 ../bin/frontend >../out.txt 2>../err.txt &
 pid=$!
-if [ "${3:-}" = clicks ]; then
-  # wait_for REGEX: until the transcript holds a matching line (or the program ended).
-  wait_for() {
-    for _ in $(seq 1 900); do
-      grep -qE "$1" ../transcript.txt 2>/dev/null && return 0
-      kill -0 "$pid" 2>/dev/null || return 1
-      sleep 0.1
+# wait_for REGEX: until the transcript holds a matching line (or the program ended).
+wait_for() {
+  for _ in $(seq 1 900); do
+    grep -qE "$1" ../transcript.txt 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# click X Y: a real click in the window (a late release after the window
+# closed only makes xdotool complain).
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1 2>/dev/null || true; }
+# EXIT: the menu opens under the pointer, then its first item is clicked.
+menu_exit() {
+  xdotool mousemove --window "$wid" 585 10 2>/dev/null || true
+  for _ in $(seq 1 30); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+    click 585 10
+  done
+}
+if [ "${3:-}" = power ]; then
+  # LOGISTIX: its power page spot at (170, 450), clicked again if missed.
+  steps=""
+  if wait_for '^\[text\] .* CONDITION: '; then
+    wid=$(xdotool search --name "ORRKWIN Windowed Mode" | head -1)
+    for _ in 1 2 3 4 5; do
+      click 170 450
+      wait_for '^\[text\] [0-9]+,[0-9]+ c247 MEDIBAY$' && { steps="$steps power"; break; }
     done
-    return 1
-  }
-  # click X Y: a real click in the window (a late release after the window
-  # closed only makes xdotool complain).
-  click() { xdotool mousemove --window "$wid" "$1" "$2" click 1 2>/dev/null || true; }
+    menu_exit
+  fi
+  echo "$steps" >../steps.txt
+fi
+if [ "${3:-}" = clicks ]; then
   steps=""
   if wait_for '^\[text\] .* CONDITION: '; then
     wid=$(xdotool search --name "ORRKWIN Windowed Mode" | head -1)
@@ -57,13 +80,7 @@ if [ "${3:-}" = clicks ]; then
       click 85 450
       wait_for '^\[text\] [0-9]+,[0-9]+ c250 FLIGHT STATUS :$' && { steps="$steps launch"; break; }
     done
-    # EXIT: the menu opens under the pointer, then its first item is clicked.
-    xdotool mousemove --window "$wid" 585 10 2>/dev/null || true
-    for _ in $(seq 1 30); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.5
-      click 585 10
-    done
+    menu_exit
   fi
   echo "$steps" >../steps.txt
 fi
@@ -90,4 +107,16 @@ timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work
 [ -f "$work/code.txt" ] || fail "TACTICAL in a window did not finish: $(cat "$work/steps.txt" 2>/dev/null)"
 [ "$(cat "$work/steps.txt")" = " crew launch" ] || fail "TACTICAL in a window showed only:$(cat "$work/steps.txt")"
 [ "$(cat "$work/code.txt")" = 0 ] || fail "TACTICAL in a window ended with code $(cat "$work/code.txt")"
+
+# --- LOGISTIX's power page clicked by xdotool.
+e2e_fresh_data
+rm -f "$work/transcript.txt" "$work/code.txt" "$work/steps.txt"
+{
+  start_menu l
+  echo "wait 600000"
+} >"$work/script.txt"
+timeout 150 xvfb-run -n $((150 + RANDOM % 250)) -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$e2e_out" power || true
+[ -f "$work/code.txt" ] || fail "LOGISTIX in a window did not finish: $(cat "$work/steps.txt" 2>/dev/null)"
+[ "$(cat "$work/steps.txt")" = " power" ] || fail "LOGISTIX in a window did not show its power page"
+[ "$(cat "$work/code.txt")" = 0 ] || fail "LOGISTIX in a window ended with code $(cat "$work/code.txt")"
 echo "frontend_window: ok"
