@@ -325,6 +325,54 @@ TEST_F(DemoData, ConfigurationFilesReadAsTheFrontEndExpects) {
   }
 }
 
+// LOGISTIX's pictures: full-screen overlays, sliders 90 wide that fit a
+// consumer row, equal button pairs that fit a status row, and a picture for
+// every system of the ship and its craft.
+TEST_F(DemoData, LogistixPictures) {
+  Bytes bytes = file("ORRLIB1A.RES");
+  auto img = mfs::parse_library(bytes);
+  ASSERT_TRUE(img);
+  auto picture = [&](const std::string& name, platform::pcx::Picture& p) {
+    const int i = img->find(name);
+    ASSERT_GE(i, 0) << name;
+    auto rec = img->record(size_t(i));
+    ASSERT_EQ(platform::pcx::decode(rec, p), platform::pcx::Error::none) << name;
+    for (uint8_t c : p.packed()) ASSERT_FALSE(c == 246 || (c >= 250 && c <= 254)) << name;
+  };
+  for (const char* name : {"lx-on.pcx", "lx-pow.pcx", "lx-eng.pcx", "lx-cra.pcx", "lx-car.pcx"}) {
+    platform::pcx::Picture p;
+    picture(name, p);
+    EXPECT_EQ(p.width, 640) << name;
+    EXPECT_EQ(p.height, 480) << name;
+  }
+  for (const char* name : {"slider01.pcx", "slider02.pcx"}) {
+    platform::pcx::Picture p;
+    picture(name, p);
+    EXPECT_EQ(p.width, 90) << name;
+    EXPECT_LE(p.height, 15) << name;
+  }
+  for (int b = 0; b < 5; ++b) {
+    platform::pcx::Picture off, on;
+    picture(base::strprintf("lxcbut%d0.pcx", b), off);
+    picture(base::strprintf("lxcbut%d1.pcx", b), on);
+    EXPECT_EQ(off.width, on.width) << b;
+    EXPECT_EQ(off.height, on.height) << b;
+    EXPECT_LE(off.height, 12) << b;
+  }
+  platform::pcx::Picture craft;
+  picture("lx-but.pcx", craft);
+  EXPECT_EQ(craft.width % 4, 0);
+  for (int k = 0; k < 7; ++k) {
+    platform::pcx::Picture p;
+    picture(base::strprintf("lxrb%d.pcx", k), p);
+  }
+  const int systems[4] = {53, 16, 12, 14};
+  for (int kind = 0; kind < 4; ++kind)
+    for (int n = 0; n < (kind ? 4 : 1); ++n)
+      for (int s = 0; s < systems[kind]; ++s)
+        EXPECT_GE(img->find(base::strprintf("p%d%dp%02d.pcx", kind, n, s)), 0) << kind << n << s;
+}
+
 // TACTICAL's pictures: full-screen overlays, equal strips of 12 bands of 23
 // rows, the portrait grid and equal button pairs, none using a cycle entry.
 TEST_F(DemoData, TacticalPictures) {

@@ -76,13 +76,13 @@ e2e_fresh_data
   click $right
   echo "wait 1500"
   echo "screenshot commands"
-  echo "key Esc"
+  menu_exit  # LOGISTIX's EXIT leads back to the bay
   echo "wait 1500"
   hover $left
   click $left
 } | e2e_run 0 ORR_TRACE_MEDIA=1
 expect_media "[movie] gclogo.smk|[movie] bay30.smk|[sample] seldest.wav|[sample] seldest.wav|[screenshot] starbase_right|\
-[sample] trans.wav|[movie] loctran3.smk|[screenshot] commands|[movie] bay30.smk|[sample] seldest.wav|[sample] seldest.wav|"
+[sample] trans.wav|[movie] loctran3.smk|[sample] scrtrans.wav|[screenshot] commands|[sample] clickit.wav|[movie] bay30.smk|[sample] seldest.wav|[sample] seldest.wav|"
 expect_golden_hash "$golden_file" starbase_right
 [ "$(setup_word 15)" = 2 ] || fail "word 15 after the launch from the starbase: $(setup_word 15)"
 [ -z "$(game_field 0 location_name)" ] || fail "location_name after the starbase launch: $(game_field 0 location_name)"
