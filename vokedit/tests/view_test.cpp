@@ -258,6 +258,27 @@ struct Scene {
   }
 };
 
+// Sorting thousands of structures takes seconds: a waiting key stops it
+// (and is left for the reader), like the drawing after it.
+TEST(Order, AWaitingKeyStopsALongSort) {
+  Scene s;
+  std::vector<int32_t> start;
+  for (int32_t i = 0; i < 3000; ++i) {
+    s.add({{0, 0, i % 7}, {0, 100, 50 - i % 13}, {100, 100, i % 11}, {0, 0, i % 7}});
+    start.push_back(i);
+  }
+  std::vector<DepthStats> stats;
+  ScriptedInput typing;
+  typing.key('x');
+  std::vector<int32_t> order = start;
+  EXPECT_FALSE(drawing_order(*s.db.working, s.identity_proj(), order, stats, &typing));
+  EXPECT_EQ(typing.poll_key(), 'x');
+  ScriptedInput idle;
+  order = start;
+  EXPECT_TRUE(drawing_order(*s.db.working, s.identity_proj(), order, stats, &idle));
+  EXPECT_EQ(order, s.order(start));
+}
+
 TEST(Order, DepthRangesPlanesAndInstances) {
   {
     Scene s;

@@ -83,14 +83,19 @@ bool order_swaps(const Group& g, const Structure& b, const DepthStats& sb, const
   return sb.least == sa.least && sa.outline;
 }
 
-void drawing_order(const Group& g, const std::vector<Vec3>& proj, std::vector<int32_t>& order,
-                   std::vector<DepthStats>& stats) {
+bool drawing_order(const Group& g, const std::vector<Vec3>& proj, std::vector<int32_t>& order,
+                   std::vector<DepthStats>& stats, InputSource* input) {
   const size_t n = order.size();
   stats.resize(g.structures.size());
   for (int32_t i : order) stats[size_t(i)] = depth_stats(g, *g.structures[size_t(i)], proj);
+  // Asking for a key costs a poll of the window system: once every so many
+  // comparisons.
+  constexpr uint32_t kCheckEvery = 4096;
+  uint32_t comparisons = 0;
   for (size_t gap = n / 2; gap > 0; gap /= 2)
     for (size_t i = gap; i < n; ++i)
       for (size_t j = i; j >= gap; j -= gap) {
+        if (input && ++comparisons % kCheckEvery == 0 && input->key_waiting()) return false;
         const int32_t a = order[j], b = order[j - gap];
         if (!order_swaps(g, *g.structures[size_t(b)], stats[size_t(b)], *g.structures[size_t(a)], stats[size_t(a)],
                          proj))
@@ -98,6 +103,7 @@ void drawing_order(const Group& g, const std::vector<Vec3>& proj, std::vector<in
         order[j] = b;
         order[j - gap] = a;
       }
+  return true;
 }
 
 }  // namespace vokedit

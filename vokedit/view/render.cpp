@@ -304,7 +304,10 @@ bool Renderer::views_redraw(ViewState& vs, Database& db, const RenderSettings& r
       }
       order.push_back(int32_t(i));
     }
-    drawing_order(g, proj, order, stats_);
+    if (!drawing_order(g, proj, order, stats_, input)) {
+      order.clear();
+      return false;
+    }
     longest = std::max(longest, order.size());
   }
   if (rs.render & kRenderShaded) vertex_normals_compute(g);

@@ -61,9 +61,11 @@ int plane_side(const Group& g, const DepthStats& x, const Structure& y, const st
 bool order_swaps(const Group& g, const Structure& b, const DepthStats& sb, const Structure& a, const DepthStats& sa,
                  const std::vector<Vec3>& proj);
 DepthStats depth_stats(const Group& g, const Structure& s, const std::vector<Vec3>& proj);
-// Shell sort of order (structure indices of g) into painter's order.
-void drawing_order(const Group& g, const std::vector<Vec3>& proj, std::vector<int32_t>& order,
-                   std::vector<DepthStats>& stats);
+// Shell sort of order (structure indices of g) into painter's order. With
+// input, a waiting key stops it (false): sorting a group of many thousand
+// structures takes long enough that typing must cut it short like drawing.
+bool drawing_order(const Group& g, const std::vector<Vec3>& proj, std::vector<int32_t>& order,
+                   std::vector<DepthStats>& stats, InputSource* input = nullptr);
 
 // Per-point normals from the closed outlines using each point.
 void vertex_normals_compute(Group& g);
