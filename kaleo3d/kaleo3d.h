@@ -88,5 +88,9 @@ const Extent3D& k3dGetExtent3D(const char* name);
 // pitch beyond the width at row ends); copying a run moves past it.
 std::vector<uint8_t> k3dCompileBitmap(const uint8_t* pixels, int transparent, int destPitch, int srcPitch,
                                       int width, int height);
+// The same into out, reusing its storage (no allocation once it is large
+// enough: for pictures recompiled while frames are being drawn).
+void k3dCompileBitmapInto(std::vector<uint8_t>& out, const uint8_t* pixels, int transparent, int destPitch,
+                          int srcPitch, int width, int height);
 // Draws a run list at dest; dest_size bounds the writes (runs past it are cut).
 void k3dBlitBitmap(const std::vector<uint8_t>& runs, uint8_t* dest, size_t dest_size);

@@ -47,12 +47,13 @@ std::vector<uint8_t> live_map_picture(const qel::LiveMap& live) {
   return map;
 }
 
-std::vector<uint8_t> compile_overlay(const std::vector<uint8_t>& cockpit_runs, const std::vector<uint8_t>& map) {
-  std::vector<uint8_t> buf(size_t(640) * 480, 15);
-  k3dBlitBitmap(cockpit_runs, buf.data(), buf.size());
+void compile_overlay(const std::vector<uint8_t>& cockpit_runs, const std::vector<uint8_t>& map,
+                     std::vector<uint8_t>& scratch, std::vector<uint8_t>& out) {
+  scratch.assign(size_t(640) * 480, 15);
+  k3dBlitBitmap(cockpit_runs, scratch.data(), scratch.size());
   for (int y = 0; y < kMapH; ++y)
-    std::memcpy(&buf[size_t(kMapY + y) * 640 + kMapX], &map[size_t(y) * kMapW], kMapW);
-  return k3dCompileBitmap(buf.data(), 15, 640, 640, 640, 480);
+    std::memcpy(&scratch[size_t(kMapY + y) * 640 + kMapX], &map[size_t(y) * kMapW], kMapW);
+  k3dCompileBitmapInto(out, scratch.data(), 15, 640, 640, 640, 480);
 }
 
 Marker camera_marker(const Frame3D& camera, bool low) {

@@ -17,9 +17,12 @@ inline constexpr int kMapX = 99, kMapY = 340;
 // base plus its height byte >> 3 (at most 15), then the class marks.
 std::vector<uint8_t> live_map_picture(const qel::LiveMap& live);
 
-// The 640 x 480 overlay: the cockpit run list over colour 15 with the map
-// at (99, 340), compiled with 15 see-through.
-std::vector<uint8_t> compile_overlay(const std::vector<uint8_t>& cockpit_runs, const std::vector<uint8_t>& map);
+// The 640 x 480 overlay into out: the cockpit run list over colour 15 with
+// the map at (99, 340), compiled with 15 see-through. It is remade in the
+// frame that reloads the map, so the picture is laid out in scratch and both
+// buffers keep their storage from one call to the next.
+void compile_overlay(const std::vector<uint8_t>& cockpit_runs, const std::vector<uint8_t>& map,
+                     std::vector<uint8_t>& scratch, std::vector<uint8_t>& out);
 
 struct Marker {
   int x, y;            // the 2 x 2 dot

@@ -53,6 +53,7 @@ struct Viewer {
   Object3D* terrain = nullptr;
   std::vector<uint8_t> cockpit_runs;
   std::vector<uint8_t> overlay;
+  std::vector<uint8_t> overlay_scratch;
   const qel::PhysicalPlanet* planet = nullptr;
   bool planet_entered = false;
   bool video = false;
@@ -212,7 +213,7 @@ void set_fog(const Viewer& v) {
 
 void prepare_overlay(Viewer& v) {
   if (v.opt.low) return;
-  v.overlay = compile_overlay(v.cockpit_runs, live_map_picture(qelLiveMap()));
+  compile_overlay(v.cockpit_runs, live_map_picture(qelLiveMap()), v.overlay_scratch, v.overlay);
 }
 
 void enter_planet(Viewer& v) {

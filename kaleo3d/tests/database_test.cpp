@@ -169,4 +169,39 @@ TEST(Bitmap, CompiledRunsSkipTheTransparentColour) {
   EXPECT_EQ(small, (std::vector<uint8_t>{9, 1, 2, 9, 9}));
 }
 
+TEST(Bitmap, WideRunsCompileAndDrawLikeTheTransparentCopy) {
+  // Runs of 1 to 40 pixels, starting and ending anywhere in the 16-pixel
+  // groups the compiler looks at; rows 70 wide drawn 80 apart, so opaque
+  // and transparent runs also carry across row ends.
+  const int w = 70, h = 6, pitch = 80;
+  std::vector<uint8_t> px(size_t(w) * h);
+  uint32_t seed = 7;
+  auto rnd = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  bool opaque = true;
+  for (size_t i = 0; i < px.size();) {
+    for (uint32_t n = 1 + rnd() % 40; n && i < px.size(); --n, ++i) px[i] = opaque ? uint8_t(16 + rnd() % 200) : 15;
+    opaque = !opaque;
+  }
+  px[w - 1] = 15;  // a row ending transparent ...
+  px[w] = 15;      // ... into one starting transparent
+  px[2 * w - 1] = 3;
+  px[2 * w] = 4;  // and an opaque end and start
+  auto runs = k3dCompileBitmap(px.data(), 15, pitch, w, w, h);
+  uint32_t expected_runs = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) expected_runs += px[size_t(y * w + x)] != 15 && (x == 0 || px[size_t(y * w + x - 1)] == 15);
+  ASSERT_GE(runs.size(), 4u);
+  EXPECT_EQ(uint32_t(runs[0] | runs[1] << 8 | runs[2] << 16 | runs[3] << 24), expected_runs);
+  for (size_t size : {size_t(pitch) * h, size_t(pitch) * 2 + 33}) {
+    std::vector<uint8_t> dest(size, 9), expect(size, 9);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const size_t at = size_t(y) * pitch + size_t(x);
+        if (at < size && px[size_t(y * w + x)] != 15) expect[at] = px[size_t(y * w + x)];
+      }
+    k3dBlitBitmap(runs, dest.data(), dest.size());
+    EXPECT_EQ(dest, expect) << size;
+  }
+}
+
 }  // namespace
