@@ -115,6 +115,14 @@ void BM_TexturedSpans(benchmark::State& state) {
 }
 BENCHMARK(BM_TexturedSpans)->Arg(16)->Arg(64)->Arg(640);
 
+// The SSE2 path that processors without AVX2 take.
+void BM_TexturedSpansSse2(benchmark::State& state) {
+  const bool wide = k3dUseWideGather(false);
+  BM_TexturedSpans(state);
+  k3dUseWideGather(wide);
+}
+BENCHMARK(BM_TexturedSpansSse2)->Arg(64);
+
 void BM_TexturedSpansReference(benchmark::State& state) {
   Canvas& c = canvas();
   prepare_spans(int(state.range(0)));

@@ -45,6 +45,10 @@ void k3dFillGouraudTextured(const Poly3D* poly);
 // The textured filler one pixel at a time, as the fast ones must match:
 // with gouraud, the Gouraud level of each pixel instead of light_offset.
 void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset, bool gouraud = false);
+// Whether the textured fillers read textures of up to 2^16 texels eight at a
+// time with AVX2 gathers (on by default where the processor has them; tests
+// switch it off to check the SSE2 path too). Returns whether it is on.
+bool k3dUseWideGather(bool on);
 
 // Shade-and-fog table: [palette index][fog level].
 using K3dShadeTable = uint8_t[256][256];

@@ -78,7 +78,7 @@ struct Poly3D {
   Vec4f modelCentre, worldCentre, viewCentre;
   fixed light = 0;
   const TextureEntry* texture = nullptr;
-  const uint8_t* texels = nullptr;
+  const uint8_t* texels = nullptr;  // texMask + 1 bytes: the fillers read any of them
   int32_t* texIndex = nullptr;
   int32_t texSizeLog2 = 0;
   int32_t texWidth = 0;

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "kaleo3d/raster.h"
 #include "kaleo3d/surface_lock.h"
@@ -83,7 +83,8 @@ struct Segment {
 };
 
 // Walks every span of the edge tables wider than one pixel, segment by
-// segment, and hands the segments that reach the surface to draw. Segments
+// segment, and hands the segments that reach the surface to draw(segments,
+// count), a batch at a time. Segments
 // wholly left of the surface are skipped without dividing their ends out.
 // The segments are worked out a batch at a time before any is drawn, so that
 // the divisions of many spans overlap instead of waiting on one another.
@@ -132,13 +133,13 @@ void walk_textured_spans(const K3dSurfaceLock& lock, Draw&& draw) {
                               shade + dshade * start,
                               dshade};
       if (used == kBatch) {
-        for (const Segment& s : batch) draw(s);
+        draw(batch, used);
         used = 0;
       }
       a = b;
     }
   }
-  for (int k = 0; k < used; ++k) draw(batch[k]);
+  if (used) draw(batch, used);
 }
 
 // Pixel k of a segment reads the texel at the segment's start address plus
@@ -277,8 +278,84 @@ template <Added kAdded, class Addresses>
 void fill_with(const K3dSurfaceLock& lock, const Poly3D& poly, uint8_t light) {
   Addresses addresses(poly);
   const __m128i light8 = _mm_set1_epi8(char(light));
+  walk_textured_spans<kAdded == Added::gouraud>(lock, [&](const Segment* batch, int count) {
+    for (int k = 0; k < count; ++k) draw_segment<kAdded>(batch[k], addresses, poly.texels, light8);
+  });
+}
+
+// With AVX2, textures of 4 to 2^16 texels are read eight texels a gather:
+// the addresses as in Addresses16, in 32-bit lanes. A gather reads four
+// bytes, so an address within 3 of the mask reads from mask − 3 and shifts
+// its byte down: nothing past texel mask is touched.
+struct WideTexture {
+  const uint8_t* texels;
+  int32_t shift;
+  uint32_t mask;
+};
+
+template <Added kAdded>
+__attribute__((target("avx2"))) void draw_segments_avx2(const Segment* batch, int count, const WideTexture& t,
+                                                        uint8_t light) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i shift = _mm_cvtsi32_si128(t.shift);
+  const __m256i mask = _mm256_set1_epi32(int(t.mask)), highest = _mm256_set1_epi32(int(t.mask - 3));
+  // Byte 0 of each 32-bit lane to the low four bytes of each half.
+  const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                        0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const int* words = reinterpret_cast<const int*>(t.texels);
+  for (int k = 0; k < count; ++k) {
+    const Segment& s = batch[k];
+    const uint32_t first = uint32_t(s.first);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int((uint32_t(s.u) & 0xFFFFFF) + first * uint32_t(s.du))),
+                                 _mm256_mullo_epi32(_mm256_set1_epi32(s.du), lane));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(int((uint32_t(s.v) & 0xFFFFFF) + first * uint32_t(s.dv))),
+                                 _mm256_mullo_epi32(_mm256_set1_epi32(s.dv), lane));
+    const __m256i du8 = _mm256_set1_epi32(int(uint32_t(s.du) * 8)), dv8 = _mm256_set1_epi32(int(uint32_t(s.dv) * 8));
+    for (int32_t i = 0; i < s.n; i += 8) {
+      const __m256i at = _mm256_and_si256(
+          _mm256_add_epi32(_mm256_sll_epi32(_mm256_srli_epi32(v, 16), shift), _mm256_srli_epi32(u, 16)), mask);
+      const __m256i from = _mm256_min_epu32(at, highest);
+      __m256i texel = _mm256_i32gather_epi32(words, from, 1);
+      texel = _mm256_shuffle_epi8(_mm256_srlv_epi32(texel, _mm256_slli_epi32(_mm256_sub_epi32(at, from), 3)), pick);
+      __m128i eight = _mm_unpacklo_epi32(_mm256_castsi256_si128(texel), _mm256_extracti128_si256(texel, 1));
+      if constexpr (kAdded == Added::light) {
+        eight = _mm_add_epi8(eight, _mm_set1_epi8(char(light)));
+      } else if constexpr (kAdded == Added::gouraud) {
+        uint64_t levels = 0;
+        for (int l = 7; l >= 0; --l) {
+          int64_t level = (s.shade + s.dshade * (s.first + i + l)) >> 16;
+          levels = (levels << 8) | uint64_t(level < 0 ? 0 : level > 16 ? 16 : level);
+        }
+        eight = _mm_add_epi8(eight, _mm_cvtsi64_si128(int64_t(levels)));
+      }
+      if (i + 8 <= s.n) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(s.out + i), eight);
+      } else {
+        uint8_t last[8];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(last), eight);
+        std::memcpy(s.out + i, last, size_t(s.n - i));
+      }
+      u = _mm256_add_epi32(u, du8);
+      v = _mm256_add_epi32(v, dv8);
+    }
+  }
+}
+
+bool cpu_has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+bool& wide_gather() {
+  static bool on = cpu_has_avx2();
+  return on;
+}
+
+template <Added kAdded>
+void fill_wide(const K3dSurfaceLock& lock, const Poly3D& poly, uint8_t light) {
+  const WideTexture t{poly.texels, poly.texSizeLog2 < 0 ? 16 : poly.texSizeLog2, uint32_t(poly.texMask)};
   walk_textured_spans<kAdded == Added::gouraud>(
-      lock, [&](const Segment& s) { draw_segment<kAdded>(s, addresses, poly.texels, light8); });
+      lock, [&](const Segment* batch, int count) { draw_segments_avx2<kAdded>(batch, count, t, light); });
 }
 
 template <Added kAdded>
@@ -286,8 +363,13 @@ void fill_textured(const Poly3D* poly, int32_t light_offset) {
   K3dSurfaceLock lock;
   if (!lock.acquire() || !poly->texels) return;
   const uint8_t light = uint8_t(light_offset);
-  if (uint32_t(poly->texMask) > 0xFFFF)
+  const uint32_t mask = uint32_t(poly->texMask);
+  if (mask > 0xFFFF)
     fill_with<kAdded, Addresses32>(lock, *poly, light);
+  else if (wide_gather() && mask >= 3 && kAdded == Added::light && !light)
+    fill_wide<Added::nothing>(lock, *poly, light);
+  else if (wide_gather() && mask >= 3)
+    fill_wide<kAdded>(lock, *poly, light);
   else if (kAdded == Added::light && !light)
     fill_with<Added::nothing, Addresses16>(lock, *poly, light);
   else
@@ -298,6 +380,7 @@ void fill_textured(const Poly3D* poly, int32_t light_offset) {
 
 void k3dFillTextured(const Poly3D* poly, int32_t light_offset) { fill_textured<Added::light>(poly, light_offset); }
 void k3dFillGouraudTextured(const Poly3D* poly) { fill_textured<Added::gouraud>(poly, 0); }
+bool k3dUseWideGather(bool on) { return wide_gather() = on && cpu_has_avx2(); }
 
 void k3dFillTexturedReference(const Poly3D* poly, int32_t light_offset, bool gouraud) {
   // Every division by the integer division, every pixel stepped with 16-bit

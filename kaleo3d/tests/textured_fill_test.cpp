@@ -4,7 +4,11 @@
 // the surface and in the guard bytes around it.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <vector>
 
@@ -75,16 +79,50 @@ void random_row(Random& r, int32_t y) {
   }
 }
 
-TEST(TexturedFillers, MatchTheOnePixelReference) {
+// Texels that end where an unreadable page begins: a read past the last
+// texel faults.
+class GuardedTexels {
+ public:
+  explicit GuardedTexels(size_t n) : n_(n) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    map_bytes_ = (n + page - 1) / page * page + page;
+    void* m = mmap(nullptr, map_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    map_ = static_cast<uint8_t*>(m);
+    mprotect(map_ + map_bytes_ - page, page, PROT_NONE);
+  }
+  ~GuardedTexels() { munmap(map_, map_bytes_); }
+  GuardedTexels(const GuardedTexels&) = delete;
+  GuardedTexels& operator=(const GuardedTexels&) = delete;
+  uint8_t* data() const { return map_ + map_bytes_ - size_t(sysconf(_SC_PAGESIZE)) - n_; }
+  size_t size() const { return n_; }
+
+ private:
+  size_t n_, map_bytes_;
+  uint8_t* map_;
+};
+
+// Both ways of reading texels: AVX2 gathers (where the processor has them)
+// and the SSE2 lanes. Textures of 4 texels and more are gathered; a gather
+// reads four bytes, and the texels sit right before an unreadable page.
+class TexturedFillers : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (k3dUseWideGather(GetParam()) != GetParam()) GTEST_SKIP() << "no AVX2 on this processor";
+  }
+  void TearDown() override { k3dUseWideGather(true); }
+};
+
+TEST_P(TexturedFillers, MatchTheOnePixelReference) {
   struct Texture {
     int w, h;
-  } textures[] = {{64, 64}, {100, 64}, {8, 8}, {1, 1}, {256, 256}, {300, 300}, {512, 256}};
+  } textures[] = {{64, 64}, {100, 64}, {8, 8}, {1, 1}, {2, 2}, {3, 1}, {5, 3}, {256, 256}, {300, 300}, {512, 256}};
   Canvas fast, reference;
   Random r{20261212};
   long compared = 0, drawn = 0;
   for (const Texture& t : textures) {
-    std::vector<uint8_t> texels(size_t(t.w * t.h));
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(r.next() >> 24);
+    GuardedTexels texels(size_t(t.w * t.h));
+    for (size_t i = 0; i < texels.size(); ++i) texels.data()[i] = uint8_t(r.next() >> 24);
     Poly3D poly;
     poly.texels = texels.data();
     poly.texSizeLog2 = k3dTexSizeLog2(t.w);
@@ -123,5 +161,8 @@ TEST(TexturedFillers, MatchTheOnePixelReference) {
   }
   EXPECT_GT(drawn, compared / 4);  // most of the surface was drawn over
 }
+
+INSTANTIATE_TEST_SUITE_P(Gathers, TexturedFillers, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Avx2" : "Sse2"; });
 
 }  // namespace
