@@ -214,7 +214,7 @@ std::string save_failure_text(int player, bool had_save, const GameFilesFailure&
   return text + "It had no earlier save, so no game of this player is kept.";
 }
 
-void save_slot(GameState& game, int player, int slot, std::string_view name) {
+std::vector<uint8_t> slot_bytes(GameState& game, int player) {
   game.set_i16(gs::kSavedPreviousScreen, fe::PreviousScreenCode);
   game.clear_pointer_fields();
   base::ByteWriter w;
@@ -225,9 +225,14 @@ void save_slot(GameState& game, int player, int slot, std::string_view name) {
   if (auto flight_path = player_path(kFlightFile, player)) {
     if (auto flight = base::read_file(*flight_path, kMaxPlayerFile)) w.bytes(*flight);
   }
+  return w.take();
+}
+
+void save_slot(GameState& game, int player, int slot, std::string_view name) {
+  std::vector<uint8_t> bytes = slot_bytes(game, player);
   ensure_save_dir();
   auto path = player_path(kSlotFile, player, slot);
-  if (!path || w.size() > kMaxPlayerFile || !base::write_file_atomic(*path, w.data()))
+  if (!path || bytes.size() > kMaxPlayerFile || !base::write_file_atomic(*path, bytes))
     log_internal_error("Error saving profile");
 
   Profile prof = read_profile(player, true);

@@ -73,6 +73,8 @@ bool write_current_game_files(GameState& game, const std::string& cmd_host, cons
 // that cannot be written, or would be over kMaxPlayerFile, goes through the
 // error log ("Error saving profile").
 void save_slot(GameState& game, int player, int slot, std::string_view name);
+// The bytes save_slot writes: the game with the player's log and flight data.
+std::vector<uint8_t> slot_bytes(GameState& game, int player);
 // Reads slot s into a fresh game and swaps it in only when the whole slot
 // reads; restores the player's log and flight data. False when the slot is
 // missing or malformed or its log or flight data cannot be written (the

@@ -4,6 +4,7 @@
 //   gamefile PLAYERn.CMD set OFFSET HEX...      rewrites record bytes
 //   gamefile PLAYERn.CMD crew [SLOT [FIELD=VALUE...]]
 //                                               every crew slot, one member, or sets its fields
+//   gamefile PLAYERn.SGs                        a save slot's fields (read only)
 // The ".CML" beside the ".CMD" is read too; both must be whole and sound.
 // Changes are written back through the game's own writer (both files).
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/player_files.h"
 #include "tools/gamefile/crew_fields.h"
@@ -23,6 +25,7 @@ int usage() {
                "usage: gamefile PLAYERn.CMD [OFFSET LENGTH]\n"
                "       gamefile PLAYERn.CMD set OFFSET HEX...\n"
                "       gamefile PLAYERn.CMD crew [SLOT [FIELD=VALUE...]]\n"
+               "       gamefile PLAYERn.SGs\n"
                "  crew fields: those \"crew SLOT\" shows (flags, LF, FF, AI, in: the compartment, -1 none,\n"
                "  current, ...), and history=BEFORE_LAST,LAST,CURRENT\n");
   return 2;
@@ -76,10 +79,34 @@ void print_fields(const GameState& g) {
 
 }  // namespace
 
+// A save slot holds its own lists, log and flight data after the record.
+bool is_slot_name(const std::string& path) {
+  const size_t n = path.size();
+  return n > 4 && path[n - 4] == '.' && std::tolower(static_cast<unsigned char>(path[n - 3])) == 's' &&
+         std::tolower(static_cast<unsigned char>(path[n - 2])) == 'g' &&
+         std::isdigit(static_cast<unsigned char>(path[n - 1]));
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string cmd_path = argv[1];
   if (cmd_path.size() < 4) return usage();
+  if (is_slot_name(cmd_path)) {
+    if (argc > 2) return usage();
+    std::string err;
+    auto bytes = base::read_file(cmd_path, kMaxPlayerFile, &err);
+    if (!bytes) return fail(err);
+    GameState g;
+    std::vector<std::string> log;
+    std::vector<uint8_t> flight;
+    if (int e = parse_slot(*bytes, g, log, flight); e != 0) {
+      std::fprintf(stderr, "gamefile: %s is not a sound save slot (error %d)\n", cmd_path.c_str(), e);
+      return 1;
+    }
+    print_fields(g);
+    std::printf("log_entries=%zu\nflight_bytes=%zu\n", log.size(), flight.size());
+    return 0;
+  }
   const std::string cml_path = cmd_path.substr(0, cmd_path.size() - 1) + (cmd_path.back() == 'D' ? "L" : "l");
   std::string err;
   GameState g;

@@ -160,3 +160,21 @@ TEST_F(Gamefile, MissingOrDamagedFilesAreReported) {
 }
 
 }  // namespace
+
+TEST_F(Gamefile, ShowsASaveSlotAndRefusesADamagedOne) {
+  GameState g = load();
+  std::vector<uint8_t> slot = slot_bytes(g, 0);
+  const std::string path = dir + "/player0.sg3";
+  ASSERT_TRUE(base::write_file_atomic(path, slot));
+  ToolRun r = tool_test::run_tool(std::string(GAMEFILE_BIN) + " " + path);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has_line(r.out, "commander_name=" + std::string(g.commander_name()))) << r.out;
+  EXPECT_TRUE(has_line(r.out, "log_entries=0")) << r.out;
+  EXPECT_EQ(tool_test::run_tool(std::string(GAMEFILE_BIN) + " " + path + " 46 4").code, 2);
+
+  slot.resize(slot.size() - 3);  // cut inside the end-of-log mark
+  ASSERT_TRUE(base::write_file_atomic(path, slot));
+  r = tool_test::run_tool(std::string(GAMEFILE_BIN) + " " + path);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("is not a sound save slot"), std::string::npos) << r.out;
+}
