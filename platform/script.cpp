@@ -1,9 +1,11 @@
 #include "platform/script.h"
 
 #include <cstdlib>
+#include <cstdio>
 #include <sstream>
 
 #include "base/text.h"
+#include "platform/internal.h"
 
 namespace platform {
 namespace {
@@ -195,6 +197,18 @@ void ScriptPlayer::begin_pump(uint32_t now) {
     presents_at_last_ = BackBufferPresents();
   }
   now_ = now;
+  if (refill_ && events_.size() - pos_ < 4) {
+    events_.erase(events_.begin(), events_.begin() + long(pos_));
+    pos_ = 0;
+    if (!refill_(events_)) refill_ = nullptr;
+  }
+  if (hang_ms_ && !exhausted() && now_ - last_ > events_[pos_].wait_before + hang_ms_) {
+    std::string text = "script: the program read no input for " + std::to_string(hang_ms_ / 1000) +
+                       " s while input was waiting\n";
+    std::fputs(text.c_str(), stderr);
+    TranscriptWrite(text);
+    TerminateProcess(4);
+  }
   idle_pumps_ = delivered_this_pump_ ? 0 : idle_pumps_ + 1;
   delivered_this_pump_ = false;
   pressed_this_pump_ = false;

@@ -22,6 +22,7 @@
 // comes in the same pump; "wait" gives the program time to draw.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ class ScriptPlayer {
   uint32_t wait_left() const;
   // The modifier state after the events delivered so far.
   const KeyMods& mods() const { return mods_; }
+  // A source of more events, asked whenever few are left (false: no more).
+  using Refill = std::function<bool(std::vector<ScriptEvent>&)>;
+  void set_refill(Refill refill) { refill_ = std::move(refill); }
+  // Ends the program (code 4) when it reads no input for this long while an
+  // event is due (0: never).
+  void set_hang_limit(uint32_t ms) { hang_ms_ = ms; }
 
  private:
   std::vector<ScriptEvent> events_;
@@ -76,6 +83,8 @@ class ScriptPlayer {
   int idle_pumps_ = 0;
   uint32_t presents_at_last_ = 0;  // the count when the previous event was delivered
   KeyMods mods_;
+  Refill refill_;
+  uint32_t hang_ms_ = 0;
 };
 
 // Counts back-buffer presents (BufferSwap), which "frames N" waits for.

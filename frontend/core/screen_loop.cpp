@@ -1,6 +1,10 @@
 #include "frontend/core/screen_loop.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "frontend/core/app_state.h"
+#include "platform/iowin32.h"
 
 namespace fe {
 namespace {
@@ -47,6 +51,13 @@ void call(F f, A... a) {
 
 uint16_t run(ScreenFn f) { return f ? f() : 0; }
 
+// ORR_TRACE_SCREENS (with ORR_TRANSCRIPT): "[screen] CODE" for each screen the
+// loop dispatches, so that long runs can tell which screens they reached.
+void trace_screen(uint16_t code) {
+  static const bool on = std::getenv("ORR_TRACE_SCREENS") != nullptr;
+  if (on) platform::TranscriptLine(("[screen] " + std::to_string(code)).c_str());
+}
+
 uint16_t select(int variant) { return g_hooks.player_select ? g_hooks.player_select(variant) : 0; }
 
 }  // namespace
@@ -69,6 +80,7 @@ uint16_t dispatch_screens(uint16_t code) {
   do {
     current = next;
     next = 0;
+    trace_screen(current);
     const DispatchRow& row = dispatch_row(current);
     switch (row.action) {
       case Dispatch::Launch: {

@@ -8,6 +8,7 @@
 #include "platform/fgemu.h"
 #include "platform/font.h"
 #include "platform/iowin32.h"
+#include "platform/monkey.h"
 
 namespace fe {
 
@@ -130,6 +131,17 @@ void ClearHotSpots(int first_layer, bool all_from_there) {
   }
   if (!g_focus) g_focus = NextField(nullptr);
 }
+
+// Random-input runs click where the screen has its spots.
+[[maybe_unused]] const bool g_monkey_targets = [] {
+  platform::SetMonkeyTargets([] {
+    std::vector<platform::MonkeyTarget> out;
+    for (HotSpot* layer : g_layers)
+      for (HotSpot* s = layer; s; s = s->next) out.push_back({s->left, s->top, s->right, s->bottom});
+    return out;
+  });
+  return true;
+}();
 
 HotSpot* HotSpotLayer(int layer) { return layer >= 0 && layer < kHotSpotLayers ? g_layers[layer] : nullptr; }
 

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "platform/backends/headless.h"
 #include "platform/internal.h"
+#include "platform/monkey.h"
 #include "platform/script.h"
 
 namespace platform {
@@ -54,6 +55,16 @@ std::unique_ptr<Backend> MakeBackendFromEnvironment(std::string& error) {
       return nullptr;
     }
     g_script = std::make_unique<ScriptPlayer>(std::move(events));
+    SetActiveScript(g_script.get());
+  }
+  if (const char* seed = std::getenv("ORR_MONKEY"); seed && *seed) {
+    if (g_script) {
+      error = "ORR_MONKEY and ORR_SCRIPT exclude each other";
+      return nullptr;
+    }
+    const char* events = std::getenv("ORR_MONKEY_EVENTS");
+    g_script = MakeMonkeyPlayer(uint32_t(std::strtoul(seed, nullptr, 10)),
+                                events && *events ? std::atoi(events) : 3000);
     SetActiveScript(g_script.get());
   }
   const char* name = std::getenv("ORR_BACKEND");
