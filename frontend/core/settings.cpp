@@ -32,7 +32,14 @@ void load_settings() {
     got += size_t(n);
   }
   ::close(fd);
-  for (size_t w = 0; w < got / 2; ++w) SetupSettings[w] = int16_t(base::load_u16le(raw + 2 * w));
+  SetupSettings = settings_from_bytes(std::span<const uint8_t>(raw, got));
+}
+
+std::array<int16_t, kSetupWords> settings_from_bytes(std::span<const uint8_t> bytes) {
+  std::array<int16_t, kSetupWords> words{};
+  for (size_t w = 0; w < kSetupWords && 2 * w + 1 < bytes.size(); ++w)
+    words[w] = int16_t(base::load_u16le(bytes.data() + 2 * w));
+  return words;
 }
 
 bool save_settings() {

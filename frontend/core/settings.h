@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 
 inline constexpr int kSetupWords = 33;
 extern std::array<int16_t, kSetupWords> SetupSettings;
@@ -12,6 +13,8 @@ inline constexpr int kSetupPlayer = 13;
 
 // Reads up to 33 words (missing words read 0); a missing file gives word 0 = -1.
 void load_settings();
+// The words of a "SETUP.CFG" image: the first 33 whole words; missing ones 0.
+std::array<int16_t, kSetupWords> settings_from_bytes(std::span<const uint8_t> bytes);
 // Writes the 33 words atomically; false when the file cannot be written (the
 // old file is then untouched).
 bool save_settings();
