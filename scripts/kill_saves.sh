@@ -6,4 +6,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh release >/dev/null
-exec build/release/tools/killsave/killsave --rounds 1000 --seed 1 "$@"
+exec build/release/tools/killsave/killsave --game build/release/demo/save/PLAYER0.CMD --rounds 1000 --seed 1 "$@"

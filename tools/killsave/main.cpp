@@ -4,10 +4,11 @@
 // content; the child is killed with SIGKILL after a seeded random delay. Then
 // every file must load and equal, byte for byte, one whole save: the one it
 // held before the round or one the child made. The current game's ".CML" is
-// written first, so it may be one save ahead of its ".CMD"; that pair must
-// load as well.
+// written first, so it may come from a newer save than its ".CMD"; that pair
+// must load as well.
 //
-//   killsave [--rounds N] [--seed S] [--dir DIR]
+//   killsave --game PLAYERn.CMD [--rounds N] [--seed S] [--dir DIR]
+// (the game, with its ".CML", is where every save starts from)
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,13 +44,18 @@ constexpr int kPlayer = 0, kSlot = 1;
 // which round wrote it.
 constexpr uint32_t kRoundSpan = 100000;
 
+// The game every save starts from (a real one: its lists must load).
+GameState g_base;
+
 // The game of save k. Its lists grow and shrink with k, so that two saves
 // differ in length as well as in bytes.
 GameState game_for(uint32_t k) {
-  GameState g;
+  GameState g = g_base;
   g.set_i32(gs::kFunds, int64_t(k));
   g.set_text(gs::kCommanderName, gs::kCommanderNameWidth, base::strprintf("CMDR %u", k));
   g.set_text(gs::kShipName, gs::kShipNameWidth, base::strprintf("SHIP %u", k));
+  g.messages.clear();
+  g.events.clear();
   for (uint32_t i = 0; i <= k % 7; ++i) {
     MessageEntry m;
     m.number = int16_t(i);
@@ -117,9 +123,9 @@ Seen fail(std::string why) { return {std::nullopt, std::move(why)}; }
 std::optional<Bytes> read(const std::string& host) { return base::read_file(host, kMaxPlayerFile); }
 
 Seen check_cmd(const Bytes& cmd) {
-  if (cmd.size() < gs::kRecordSize) return fail("short record");
+  // The record is stored transposed; the lists of the first game let it parse.
   GameState g;
-  std::copy(cmd.begin(), cmd.begin() + gs::kRecordSize, g.rec.begin());
+  if (parse_current_game(cmd, current_game_list_bytes(g_base), g) != 0) return fail("record does not load");
   uint32_t k = uint32_t(g.i32(gs::kFunds));
   GameState want = game_for(k);
   if (current_game_record_bytes(want) != cmd) return fail("record is no whole save");
@@ -129,7 +135,7 @@ Seen check_cmd(const Bytes& cmd) {
 Seen check_cml(const Bytes& cml) {
   // The record of save 0 parses any list file; the lists name their save.
   GameState anchor = game_for(0), g;
-  if (parse_current_game(current_game_record_bytes(anchor), cml, g) != 0) return fail("lists do not load");
+  if (int e = parse_current_game(current_game_record_bytes(anchor), cml, g); e != 0) return fail(base::strprintf("lists do not load (%d)", e));
   unsigned k = 0;
   if (g.messages.empty() || std::sscanf(g.messages.front().body.c_str(), "save %u", &k) != 1)
     return fail("lists name no save");
@@ -144,6 +150,8 @@ Seen check_slot(const Bytes& slot) {
   if (parse_slot(slot, g, log, flight) != 0) return fail("slot does not load");
   uint32_t k = uint32_t(g.i32(gs::kFunds));
   GameState want = game_for(k);
+  // The slot is saved after the current game, whose save stored its checksum in the record.
+  current_game_record_bytes(want);
   if (slot_bytes(want, kPlayer) != slot) return fail("slot is no whole save");
   return {k, {}};
 }
@@ -188,11 +196,11 @@ int sweep_temporaries(const std::string& dir) {
 struct Options {
   int rounds = 1000;
   uint32_t seed = 1;
-  std::string dir;
+  std::string dir, game;
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: killsave [--rounds N] [--seed S] [--dir DIR]\n");
+  std::fprintf(stderr, "usage: killsave --game PLAYERn.CMD [--rounds N] [--seed S] [--dir DIR]\n");
   return 2;
 }
 
@@ -206,9 +214,16 @@ int main(int argc, char** argv) {
     if (a == "--rounds") o.rounds = std::atoi(argv[++i]);
     else if (a == "--seed") o.seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
     else if (a == "--dir") o.dir = argv[++i];
+    else if (a == "--game") o.game = argv[++i];
     else return usage();
   }
-  if (o.rounds <= 0 || o.rounds >= int(UINT32_MAX / kRoundSpan) - 1) return usage();
+  if (o.rounds <= 0 || o.rounds >= int(UINT32_MAX / kRoundSpan) - 1 || o.game.size() < 4) return usage();
+  std::string why;
+  const std::string cml = o.game.substr(0, o.game.size() - 1) + (o.game.back() == 'D' ? "L" : "l");
+  if (read_current_game_files(o.game, cml, g_base, &why) != 0) {
+    std::fprintf(stderr, "killsave: %s does not load %s\n", o.game.c_str(), why.c_str());
+    return 1;
+  }
   if (o.dir.empty()) {
     const char* tmp = std::getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/killsave.XXXXXX";
@@ -225,17 +240,17 @@ int main(int argc, char** argv) {
   }
   HomePath = o.dir + "/home";
   Paths p;
-  p.cmd = *player_path("%s\\SAVE\\PLAYER%d.CMD", kPlayer);
-  p.cml = *player_path("%s\\SAVE\\PLAYER%d.CML", kPlayer);
-  p.slot = *player_path("%s\\save\\player%d.sg%d", kPlayer, kSlot);
-  p.profile = *player_path("%s\\save\\player%d.pro", kPlayer);
   p.setup = o.dir + "/SETUP.CFG";
   p.object = o.dir + "/object.3d";
-
   // The files start as save 0; timing it sets the range of kill delays.
   auto t0 = std::chrono::steady_clock::now();
   save_all(0, p);
   auto cycle_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  // Resolved once the save folder exists, so that they name it as it was made.
+  p.cmd = *player_path("%s\\SAVE\\PLAYER%d.CMD", kPlayer);
+  p.cml = *player_path("%s\\SAVE\\PLAYER%d.CML", kPlayer);
+  p.slot = *player_path("%s\\save\\player%d.sg%d", kPlayer, kSlot);
+  p.profile = *player_path("%s\\save\\player%d.pro", kPlayer);
   int delay_range = int(std::min<long long>(std::max<long long>(cycle_us * 4, 400), 50000));
 
   struct File {
@@ -299,16 +314,17 @@ int main(int argc, char** argv) {
       f.last = *s.k;
     }
     // The lists go first, then the record; the slot first, then its profile.
+    // A save killed between the two leaves the first from a save whose second
+    // never went in, so the first may be newer, never older.
     auto pair = [&](size_t ahead, size_t behind, const char* what) {
-      if (seen[ahead] != seen[behind] && seen[ahead] != seen[behind] + 1 &&
-          !(seen[ahead] == first && seen[behind] < first)) {
+      if (seen[ahead] < seen[behind]) {
         std::fprintf(stderr, "round %d: %s: saves %u and %u\n", round, what, seen[ahead], seen[behind]);
         ++problems;
       }
     };
     if (seen[0] >= first) saves_seen += seen[0] - first + 1;
-    pair(1, 0, "current game lists and record are not one save apart");
-    pair(2, 3, "save slot and its profile are not one save apart");
+    pair(1, 0, "current game lists older than the record");
+    pair(2, 3, "save slot older than its profile");
     GameState loaded;
     if (read_current_game_files(p.cmd, p.cml, loaded) != 0) {
       std::fprintf(stderr, "round %d: the current game does not load\n", round);
