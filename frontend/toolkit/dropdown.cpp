@@ -25,7 +25,7 @@ int DropDownMenu(const Picture& items, const Picture& lit, int top, int left, in
     fg_moveto(left, top + k - 1);
     putimage(items.pixels.data(), items.columns, k);
     fg_mousestate(&x, &y, &b);
-    if (outside()) {
+    if (outside() || CloseRequested()) {
       open = false;
       break;
     }
@@ -37,7 +37,8 @@ int DropDownMenu(const Picture& items, const Picture& lit, int top, int left, in
     for (;;) {
       IdleFunction();
       fg_mousestate(&x, &y, &b);
-      if (outside()) break;
+      // A closed window chooses nothing; the screen then leaves.
+      if (outside() || CloseRequested()) break;
       const int item = std::clamp((y - top - first_offset) / item_height, 0, count - 1);
       if (item != current) {
         if (current >= 0) DrawPictureRows(items, first_offset + current * item_height, item_height, top, left);
@@ -54,7 +55,7 @@ int DropDownMenu(const Picture& items, const Picture& lit, int top, int left, in
   DrawPicture(saved, top, left, false);
   for (;;) {
     fg_mousestate(&x, &y, &b);
-    if (!b) break;
+    if (!b || CloseRequested()) break;
     base::sleep_ms(1);
   }
   return result;

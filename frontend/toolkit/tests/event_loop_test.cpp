@@ -243,6 +243,11 @@ TEST_F(Loop, DropDownGivesTheItemOrMinusOneWhenThePointerLeaves) {
   script("move 110 105\nwait 10\nmove 90 105\nwait 20\nmove 0 0\n");  // leaves while unrolling
   EXPECT_EQ(DropDownMenu(items, lit, 100, 100, 3, 0, 10, box), -1);
   drain();
+  // A closed window chooses nothing, though the pointer stays and clicks.
+  RequestClose();
+  script("move 110 105\nwait 300\npress left\nwait 50\nrelease left\n");
+  EXPECT_EQ(DropDownMenu(items, lit, 100, 100, 3, 0, 10, box), -1);
+  drain();
 }
 
 TEST_F(Loop, TipExpiresAfter90TicksAndRestoresTheScreen) {
