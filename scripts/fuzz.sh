@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs fuzz targets of the sanitizer build on their corpora, one per core.
 #   scripts/fuzz.sh [TARGET...] [--minutes N]     (default: every target, 10 minutes each)
+# ORR_FUZZ_JOBS targets run at a time (default: one per core).
 # New corpus entries and findings are kept in $ORR_FUZZ_DIR (default
 # ~/.cache/orr-fuzz/<target>/), outside the repository, and grow from run to run.
 # Prints per target: runs, covered edges, features, corpus size and findings;
@@ -13,7 +14,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=${2:?--minutes needs a number}; shift 2 ;;
     --minutes=*) minutes=${1#--minutes=}; shift ;;
-    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
     -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
     *) wanted+=("$1"); shift ;;
   esac
@@ -51,10 +52,10 @@ run_one() {
     -artifact_prefix="$dir/findings/" "$dir/corpus" "${corpus[$name]}" > "$dir/last.log" 2>&1 || true
 }
 
-echo "fuzz: ${#names[@]} targets, $minutes min each, $(nproc) at a time; corpora and findings in $out"
 stamp=$out/.started
 touch "$stamp"
-slots=$(nproc)
+slots=${ORR_FUZZ_JOBS:-$(nproc)}
+echo "fuzz: ${#names[@]} targets, $minutes min each, $slots at a time; corpora and findings in $out"
 for name in "${names[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
   run_one "$name" &

@@ -18,16 +18,12 @@ namespace {
 std::vector<Sample*> g_playing;
 }  // namespace
 
-int LoadSample(int library, const char* name, Sample& sample) {
-  FreeSample(sample);
-  sample.name = name ? name : "";
-  MfsEntry* entry = MfsFindEntry(library, name);
-  if (!entry) return 0;
-  const uint8_t* data = DerefLink(library, entry);
-  if (!data || entry->size < 4 || std::memcmp(data, "RIFF", 4) != 0) return 0;
-  base::ByteReader r(std::span<const uint8_t>(data, entry->size));
+int SampleFromBytes(std::span<const uint8_t> bytes, Sample& sample) {
+  sample.data.clear();
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return 0;
   // A member too short for the header plays nothing.
-  if (entry->size < 44) return 0;
+  if (bytes.size() < 44) return 0;
+  base::ByteReader r(bytes);
   r.seek(22);
   sample.channels = r.u16();
   sample.rate = r.u32();
@@ -36,15 +32,23 @@ int LoadSample(int library, const char* name, Sample& sample) {
   r.seek(40);
   const uint32_t stated = r.u32();
   // The header's length counts the header too; clamp to what the member holds.
-  const uint32_t length = std::min<uint32_t>(stated < 44 ? 0 : stated - 44, entry->size - 44);
-  sample.data.assign(data + 44, data + 44 + length);
+  const size_t length = std::min<size_t>(stated < 44 ? 0 : stated - 44, bytes.size() - 44);
+  sample.data.assign(bytes.begin() + 44, bytes.begin() + 44 + std::ptrdiff_t(length));
   sample.format = sample.bits == 8 ? 0x8000 : 0;
   return 1;
 }
 
-void PlaySample(Sample& sample) {
-  if (!sample.name.empty()) TraceSample(sample.name);
-  if (!SoundReady || !digital_sound_running() || sample.data.empty()) return;
+int LoadSample(int library, const char* name, Sample& sample) {
+  FreeSample(sample);
+  sample.name = name ? name : "";
+  MfsEntry* entry = MfsFindEntry(library, name);
+  if (!entry) return 0;
+  const uint8_t* data = DerefLink(library, entry);
+  if (!data) return 0;
+  return SampleFromBytes(std::span<const uint8_t>(data, entry->size), sample);
+}
+
+DigiSampleDesc SampleDesc(const Sample& sample) {
   DigiSampleDesc d{};
   d.data = sample.data.data();
   d.length = uint32_t(sample.data.size());
@@ -54,6 +58,13 @@ void PlaySample(Sample& sample) {
   d.channels = sample.channels;
   d.format = sample.format;
   d.pan = sample.pan;
+  return d;
+}
+
+void PlaySample(Sample& sample) {
+  if (!sample.name.empty()) TraceSample(sample.name);
+  if (!SoundReady || !digital_sound_running() || sample.data.empty()) return;
+  DigiSampleDesc d = SampleDesc(sample);
   uint16_t handle = 0;
   if (zrb::zrbDIGIStartSample(digital_sound_driver(), &d, &handle) != 0) return;
   sample.handle = handle;

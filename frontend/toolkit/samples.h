@@ -2,10 +2,12 @@
 // the sound library's digital driver while sound runs.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/messages.h"
+#include "zrb9505/zrb9505.h"
 
 namespace fe {
 
@@ -26,6 +28,10 @@ struct Sample {
 // its data length is cut to what the member holds. 1 when loaded, 0 when the
 // member is missing or not a WAVE file (the sample is then empty).
 int LoadSample(int library, const char* name, Sample& sample);
+// The same from a member's bytes (the name is kept).
+int SampleFromBytes(std::span<const uint8_t> bytes, Sample& sample);
+// What the sound library is given to play the sample.
+DigiSampleDesc SampleDesc(const Sample& sample);
 // Starts the sample when sound runs and it is not empty (traced either way).
 void PlaySample(Sample& sample);
 void StopSample(Sample& sample);
