@@ -10,6 +10,7 @@
 #include <string>
 
 #include "zrb9505/backend.h"
+#include "zrb9505/fuzz/manual_output.h"
 #include "zrb9505/song_image.h"
 #include "zrb9505/zrb9505.h"
 
@@ -34,20 +35,7 @@ std::vector<uint8_t> every_instrument_song() {
 }
 
 bool setup() {
-  if (!zrb::select_backend("manual")) return false;
-  DigiDriverDesc desc{};
-  if (zrbDIGIDetectInit(0, 0) != 0 || zrbDIGIDetectFindFirst(&desc) != 0) return false;
-  zrbDIGIDetectUnInit();
-  desc.type = 2;
-  desc.serviceFlags = 1;
-  desc.format = 0x1A;
-  desc.serviceRate = 120;
-  desc.bufferCount = 64;
-  desc.buffersQueued = 8;
-  desc.bufferUnit = 512;
-  if (zrbDIGIInitSystem(0, 0) != 0 || zrbTIMERInitSystem(0) != 0 || zrbDIGIInitDriver(&desc, &g_output) != 0 ||
-      zrbMIDIInitSystem(0, 0) != 0)
-    return false;
+  if (!zrb::fuzz::start_manual_output(&g_output) || zrbMIDIInitSystem(0, 0) != 0) return false;
   g_params = MidiDigitalParams{0, 8, g_output};
   int k = 0;
   for (uint16_t kind : {ZRB_MIDI_DIGITAL, ZRB_MIDI_DIGITAL_PERCUSSION}) {

@@ -7,32 +7,15 @@
 
 #include "frontend/toolkit/samples.h"
 #include "zrb9505/backend.h"
+#include "zrb9505/fuzz/manual_output.h"
 #include "zrb9505/zrb9505.h"
 
 namespace {
-
 uint16_t g_output = 0;
-
-bool setup() {
-  if (!zrb::select_backend("manual")) return false;
-  DigiDriverDesc desc{};
-  if (zrbDIGIDetectInit(0, 0) != 0 || zrbDIGIDetectFindFirst(&desc) != 0) return false;
-  zrbDIGIDetectUnInit();
-  // The front-end's own settings for its driver.
-  desc.type = 2;
-  desc.serviceFlags = 1;
-  desc.format = 0x1A;
-  desc.serviceRate = 120;
-  desc.bufferCount = 64;
-  desc.buffersQueued = 8;
-  desc.bufferUnit = 512;
-  return zrbDIGIInitSystem(0, 0) == 0 && zrbTIMERInitSystem(0) == 0 && zrbDIGIInitDriver(&desc, &g_output) == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = setup();
+  static const bool ready = zrb::fuzz::start_manual_output(&g_output);
   if (!ready) __builtin_trap();
   fe::Sample s;
   if (!fe::SampleFromBytes(std::span(data, size), s)) {
