@@ -75,6 +75,12 @@ bool load_fonts(Fonts& f, std::string* error) {
          load_font("crystl14.fgf", f.crystal, error);
 }
 
+const platform::fgf::Font& narrow_font(const Fonts& f) {
+  static platform::fgf::Font narrow;
+  static bool loaded = load_font("clasic08.fgf", narrow, nullptr);
+  return loaded ? narrow : f.small;
+}
+
 ArtPicture take(std::string name, const Canvas& c) { return {std::move(name), c.w, c.h, c.px}; }
 
 // The reader plays the header's data length minus 44 bytes, so 44 bytes of

@@ -34,6 +34,9 @@ struct Fonts {
 bool load_font(const char* name, platform::fgf::Font& f, std::string* error);
 // The checked-in fonts small11, cognac10 and crystl14.
 bool load_fonts(Fonts& f, std::string* error);
+// The narrow font of tabs and small buttons, "clasic08.fgf" (the small font
+// when it cannot be read).
+const platform::fgf::Font& narrow_font(const Fonts& f);
 
 ArtPicture take(std::string name, const Canvas& c);
 

@@ -26,12 +26,6 @@ struct Tab {
 constexpr Tab kTabs[3] = {{"ENGINEER", 16, 79}, {"CARGO", 79, 137}, {"POWER", 137, 202}};
 constexpr int kTabTop = 437, kTabBottom = 468;
 
-const platform::fgf::Font& tab_font(const Fonts& f) {
-  static platform::fgf::Font narrow;
-  static bool loaded = load_font("clasic08.fgf", narrow, nullptr);
-  return loaded ? narrow : f.small;
-}
-
 void frame(Canvas& c, const Fonts& f, const char* caption) {
   c.panel(0, 0, 529, 49, kSteel, 10);
   c.text(f.crystal, "LOGISTIX", 14, 8, kCyan + 30);
@@ -39,7 +33,7 @@ void frame(Canvas& c, const Fonts& f, const char* caption) {
   c.panel(0, 433, 639, 479, kSteel, 10);
   for (const Tab& t : kTabs) {
     c.panel(t.left, kTabTop, t.right - 1, kTabBottom, kAmber, 12);
-    c.centred(tab_font(f), t.name, (t.left + t.right) / 2, kTabTop + 12, kYellow);
+    c.centred(narrow_font(f), t.name, (t.left + t.right) / 2, kTabTop + 12, kYellow);
   }
   c.sunken(316, 447, 624, 468, kSteel, 4);
   c.fill(318, 448, 622, 466, 0);
@@ -97,7 +91,7 @@ Canvas craft_buttons(const Fonts& f) {
   Canvas c(120, 16);
   for (int k = 0; k < 4; ++k) {
     c.panel(30 * k, 0, 30 * k + 29, 15, kAmber, 14);
-    c.centred(tab_font(f), kNames[k], 30 * k + 15, 4, kYellow);
+    c.centred(narrow_font(f), kNames[k], 30 * k + 15, 4, kYellow);
   }
   return c;
 }
@@ -106,7 +100,7 @@ Canvas work_button(int which, bool active, const Fonts& f) {
   static const char* const kNames[5] = {"ADD", "REMOVE", "REPAIR", "REPLACE", "MORE"};
   Canvas c(50, 11);
   c.panel(0, 0, 49, 10, active ? kGreen : kSteel, active ? 16 : 6);
-  c.centred(tab_font(f), kNames[which], 25, 2, active ? kYellow : kGrey + 8);
+  c.centred(narrow_font(f), kNames[which], 25, 2, active ? kYellow : kGrey + 8);
   return c;
 }
 
@@ -121,14 +115,14 @@ Canvas system_picture(int kind, int number, int local, const Fonts& f) {
   c.fill(spot, 30, spot + 5, 41, kYellow);
   const std::string name = kind == 0 ? base::strprintf("%s S%02d", kWords[kind], local)
                                      : base::strprintf("%s%d S%02d", kWords[kind], number + 1, local);
-  c.centred(tab_font(f), name, 55, 56, kCyan + 28);
+  c.centred(narrow_font(f), name, 55, 56, kCyan + 28);
   return c;
 }
 
 Canvas category_button(int k, const Fonts& f) {
   Canvas c(38, 16);
   c.panel(0, 0, 37, 15, kAmber, 12);
-  c.centred(tab_font(f), base::strprintf("CAT%d", k + 1), 19, 4, kYellow);
+  c.centred(narrow_font(f), base::strprintf("CAT%d", k + 1), 19, 4, kYellow);
   return c;
 }
 

@@ -23,13 +23,6 @@ struct Tab {
 constexpr Tab kTabs[4] = {{"CREW", 14, 63}, {"LAUNCH", 63, 108}, {"LOADING", 108, 154}, {"MEDICAL", 154, 201}};
 constexpr int kTabTop = 436, kTabBottom = 465;
 
-// The tabs' narrow font: the tabs are 45 to 49 pixels wide.
-const platform::fgf::Font& tab_font(const Fonts& f) {
-  static platform::fgf::Font narrow;
-  static bool loaded = load_font("clasic08.fgf", narrow, nullptr);
-  return loaded ? narrow : f.small;
-}
-
 // The title bar, the status bar with the tabs and the condition line's slot
 // (left keyed, so the background's slot shows through).
 void frame(Canvas& c, const Fonts& f, const char* caption, bool title) {
@@ -41,7 +34,7 @@ void frame(Canvas& c, const Fonts& f, const char* caption, bool title) {
   c.panel(0, 433, 639, 479, kSteel, 10);
   for (const Tab& t : kTabs) {
     c.panel(t.left, kTabTop, t.right - 1, kTabBottom, kAmber, 12);
-    c.centred(tab_font(f), t.name, (t.left + t.right) / 2, kTabTop + 11, kYellow);
+    c.centred(narrow_font(f), t.name, (t.left + t.right) / 2, kTabTop + 11, kYellow);
   }
   c.sunken(316, 447, 624, 468, kSteel, 4);
   c.fill(318, 448, 622, 466, 0);

@@ -4,6 +4,7 @@
 
 #include "frontend/core/app_state.h"
 #include "frontend/screens/logistix/logistix_view.h"
+#include "frontend/screens/roster/roster.h"
 #include "frontend/toolkit/background.h"
 #include "frontend/toolkit/event_loop.h"
 #include "frontend/toolkit/hotspots.h"
@@ -22,18 +23,7 @@ View& view() {
   return v;
 }
 
-void draw(const PageLayout& layout) {
-  using namespace platform;
-  for (const roster::PageRule& r : layout.rules) {
-    fg_usecolour(r.colour);
-    fg_fillrect(r.x1, r.x2, r.y, r.y);
-  }
-  SelectFont(Shared().font);
-  for (const roster::PageText& t : layout.texts) {
-    fg_usecolour(t.colour);
-    DrawText(t.text.c_str(), t.x, t.y, t.justify);
-  }
-}
+void draw(const PageLayout& layout) { DrawPageLayout(layout, 0); }
 
 void page_entry(const char* overlay) {
   platform::fg_mousevisible(0);

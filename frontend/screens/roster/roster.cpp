@@ -32,18 +32,7 @@ struct RosterState {
 };
 RosterState g_roster;
 
-void draw(const roster::PageLayout& layout) {
-  for (const roster::PageRule& r : layout.rules) {
-    fg_usecolour(r.colour);
-    fg_fillrect(r.x1, r.x2, r.y, r.y);
-  }
-  for (const roster::PageText& t : layout.texts) {
-    SelectFont(t.font == roster::kCognacFont && g_roster.cognac ? g_roster.cognac : Shared().font);
-    fg_usecolour(t.colour);
-    DrawText(t.text.c_str(), t.x, t.y, t.justify);
-  }
-  SelectFont(Shared().font);
-}
+void draw(const roster::PageLayout& layout) { DrawPageLayout(layout, g_roster.cognac); }
 
 void draw_arrows() {
   const roster::Arrows a = roster::page_arrows(g_roster.page, g_roster.first);
@@ -128,6 +117,20 @@ uint16_t roster_screen() {
   g_roster.cognac = 0;
   FreeCategoryPictures(g_roster.pictures);
   return uint16_t(result);
+}
+
+void DrawPageLayout(const roster::PageLayout& layout, int cognac) {
+  using namespace platform;
+  for (const roster::PageRule& r : layout.rules) {
+    fg_usecolour(r.colour);
+    fg_fillrect(r.x1, r.x2, r.y, r.y);
+  }
+  for (const roster::PageText& t : layout.texts) {
+    SelectFont(t.font == roster::kCognacFont && cognac ? cognac : Shared().font);
+    fg_usecolour(t.colour);
+    DrawText(t.text.c_str(), t.x, t.y, t.justify);
+  }
+  SelectFont(Shared().font);
 }
 
 }  // namespace fe

@@ -7,6 +7,13 @@
 
 namespace fe {
 
+namespace roster {
+struct PageLayout;
+}
+// Draws a page's rules and texts in their colours; texts of the second font
+// use the font slot cognac (the small font when 0).
+void DrawPageLayout(const roster::PageLayout& layout, int cognac);
+
 // ScreenCode 11 with a campaign: returns the ScreenCode chosen in the screen menu.
 uint16_t roster_screen();
 

@@ -1,6 +1,7 @@
 #include "frontend/screens/tactical/tactical.h"
 
 #include "frontend/core/app_state.h"
+#include "frontend/screens/roster/roster.h"
 #include "frontend/screens/tactical/tactical_view.h"
 #include "frontend/toolkit/background.h"
 #include "frontend/toolkit/event_loop.h"
@@ -20,19 +21,7 @@ View& view() {
   return v;
 }
 
-void draw(const PageLayout& layout) {
-  using namespace platform;
-  for (const roster::PageRule& r : layout.rules) {
-    fg_usecolour(r.colour);
-    fg_fillrect(r.x1, r.x2, r.y, r.y);
-  }
-  for (const roster::PageText& t : layout.texts) {
-    SelectFont(t.font == roster::kCognacFont && view().cognac ? view().cognac : Shared().font);
-    fg_usecolour(t.colour);
-    DrawText(t.text.c_str(), t.x, t.y, t.justify);
-  }
-  SelectFont(Shared().font);
-}
+void draw(const PageLayout& layout) { DrawPageLayout(layout, view().cognac); }
 
 void page_entry(const char* overlay) {
   platform::fg_mousevisible(0);

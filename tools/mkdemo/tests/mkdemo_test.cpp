@@ -325,6 +325,15 @@ TEST_F(DemoData, ConfigurationFilesReadAsTheFrontEndExpects) {
   }
 }
 
+// Decodes a screen picture of the library, which must use no colour-cycle entry.
+void screen_picture(const mfs::LibraryImage& img, const std::string& name, platform::pcx::Picture& p) {
+  const int i = img.find(name);
+  ASSERT_GE(i, 0) << name;
+  auto rec = img.record(size_t(i));
+  ASSERT_EQ(platform::pcx::decode(rec, p), platform::pcx::Error::none) << name;
+  for (uint8_t c : p.packed()) ASSERT_FALSE(c == 246 || (c >= 250 && c <= 254)) << name;
+}
+
 // LOGISTIX's pictures: full-screen overlays, sliders 90 wide that fit a
 // consumer row, equal button pairs that fit a status row, and a picture for
 // every system of the ship and its craft.
@@ -332,13 +341,7 @@ TEST_F(DemoData, LogistixPictures) {
   Bytes bytes = file("ORRLIB1A.RES");
   auto img = mfs::parse_library(bytes);
   ASSERT_TRUE(img);
-  auto picture = [&](const std::string& name, platform::pcx::Picture& p) {
-    const int i = img->find(name);
-    ASSERT_GE(i, 0) << name;
-    auto rec = img->record(size_t(i));
-    ASSERT_EQ(platform::pcx::decode(rec, p), platform::pcx::Error::none) << name;
-    for (uint8_t c : p.packed()) ASSERT_FALSE(c == 246 || (c >= 250 && c <= 254)) << name;
-  };
+  auto picture = [&](const std::string& name, platform::pcx::Picture& p) { screen_picture(*img, name, p); };
   for (const char* name : {"lx-on.pcx", "lx-pow.pcx", "lx-eng.pcx", "lx-cra.pcx", "lx-car.pcx"}) {
     platform::pcx::Picture p;
     picture(name, p);
@@ -379,13 +382,7 @@ TEST_F(DemoData, TacticalPictures) {
   Bytes bytes = file("ORRLIB1A.RES");
   auto img = mfs::parse_library(bytes);
   ASSERT_TRUE(img);
-  auto picture = [&](const std::string& name, platform::pcx::Picture& p) {
-    const int i = img->find(name);
-    ASSERT_GE(i, 0) << name;
-    auto rec = img->record(size_t(i));
-    ASSERT_EQ(platform::pcx::decode(rec, p), platform::pcx::Error::none) << name;
-    for (uint8_t c : p.packed()) ASSERT_FALSE(c == 246 || (c >= 250 && c <= 254)) << name;
-  };
+  auto picture = [&](const std::string& name, platform::pcx::Picture& p) { screen_picture(*img, name, p); };
   for (const char* name : {"tac-on.pcx", "tac-cre.pcx", "tac-med.pcx", "tac-lau.pcx"}) {
     platform::pcx::Picture p;
     picture(name, p);
