@@ -30,6 +30,7 @@
 #include "frontend/screens/roster/roster.h"
 #include "frontend/screens/tactical/tactical.h"
 #include "frontend/screens/logistix/logistix.h"
+#include "frontend/screens/tradecom/tradecom.h"
 #include "frontend/toolkit/shared.h"
 #include "mfs/mfs.h"
 #include "platform/fgemu.h"
@@ -69,6 +70,7 @@ void install_hooks() {
   dispatch_row(8).screen = navitron_screen;
   dispatch_row(19).screen = tactical_screen;
   dispatch_row(18).screen = logistix_screen;
+  dispatch_row(9).screen = tradecom_screen;
   h.launch = launch_sequence;
   install_scaffold_screens();
 }

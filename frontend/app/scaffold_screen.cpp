@@ -36,14 +36,14 @@ template <const char* Name>
 uint16_t page() {
   return scaffold_page(Name);
 }
-constexpr char kTradecom[] = "TRADECOM", kCommlink[] = "COMMLINK";
+constexpr char kCommlink[] = "COMMLINK";
 }  // namespace
 
 void install_scaffold_screens() {
   struct {
     int code;
     ScreenFn fn;
-  } rows[] = {{9, page<kTradecom>}, {17, page<kCommlink>}};
+  } rows[] = {{17, page<kCommlink>}};
   for (auto& r : rows)
     if (!dispatch_row(r.code).screen) dispatch_row(r.code).screen = r.fn;
 }

@@ -56,5 +56,6 @@ std::vector<ArtPicture> navitron_pictures(const Fonts& f);
 std::vector<ArtPicture> launch_pictures(const Fonts& f);
 std::vector<ArtPicture> tactical_pictures(const Fonts& f);
 std::vector<ArtPicture> logistix_pictures(const Fonts& f);
+std::vector<ArtPicture> tradecom_pictures(const Fonts& f);
 
 }  // namespace mkdemo

@@ -417,6 +417,31 @@ TEST_F(DemoData, TacticalPictures) {
   }
 }
 
+// TRADECOM's pictures: full-screen overlays, equal category strips of seven
+// bands, the row buttons in equal pairs and the contraband box, none using a
+// cycle entry.
+TEST_F(DemoData, TradecomPictures) {
+  Bytes bytes = file("ORRLIB1A.RES");
+  auto img = mfs::parse_library(bytes);
+  ASSERT_TRUE(img);
+  auto picture = [&](const std::string& name, int width, int height) {
+    const int i = img->find(name);
+    ASSERT_GE(i, 0) << name;
+    platform::pcx::Picture p;
+    ASSERT_EQ(platform::pcx::decode(img->record(size_t(i)), p), platform::pcx::Error::none) << name;
+    for (uint8_t c : p.packed()) ASSERT_FALSE(c == 246 || (c >= 250 && c <= 254)) << name;
+    EXPECT_EQ(p.width, width) << name;
+    EXPECT_EQ(p.height, height) << name;
+  };
+  picture("tra-trad.pcx", 640, 480);
+  picture("tra-info.pcx", 640, 480);
+  picture("lxbut80.pcx", 134, 7 * 24);
+  picture("lxbut81.pcx", 134, 7 * 24);
+  for (int b = 0; b < 3; ++b)
+    for (int s = 0; s < 2; ++s) picture(base::strprintf("tcbut%d%d.pcx", b, s), 44, 13);
+  picture("iibox.pcx", 300, 150);
+}
+
 }  // namespace
 
 namespace {
