@@ -5,8 +5,10 @@
 # the program with code 0. Then TACTICAL (option t) in a window clicked by a
 # real X client (xdotool): the crew and launch pages show, and EXIT ends the
 # program with code 0. Every step waits for the program's own answer in the
-# transcript, so a loaded machine only makes it slower. Last, LOGISTIX
-# (option l): its power page clicked the same way, and EXIT.
+# transcript, so a loaded machine only makes it slower. Then LOGISTIX
+# (option l): its power page clicked the same way, and EXIT. Last, TRADECOM
+# (option A): one FRESH WATER bought, the information page, EXIT, and the
+# purchase saved.
 # Usage: frontend_window.sh FRONTEND DEMO_DIR OUT_DIR GAMEFILE
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_init frontend_window "$1" "$2" "$3" "$4"
@@ -20,9 +22,10 @@ cp "$frontend" "$work/bin/frontend"
   echo "screenshot roster"
   menu_exit
 } >"$work/script.txt"
-# inside.sh WORK SHOTS [clicks]: the program in the window; with "clicks",
-# TACTICAL's pages are clicked by xdotool, each click once the program has
-# answered the one before in the transcript.
+# inside.sh WORK SHOTS [clicks|power|tradecom]: the program in the window;
+# with a plan, TACTICAL's, LOGISTIX's or TRADECOM's controls are clicked by
+# xdotool, each click once the program has answered the one before in the
+# transcript.
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 cd "$1/data"
@@ -61,6 +64,25 @@ if [ "${3:-}" = power ]; then
     for _ in 1 2 3 4 5; do
       click 170 450
       wait_for '^\[text\] [0-9]+,[0-9]+ c247 MEDIBAY$' && { steps="$steps power"; break; }
+    done
+    menu_exit
+  fi
+  echo "$steps" >../steps.txt
+fi
+if [ "${3:-}" = tradecom ]; then
+  # TRADECOM: FRESH WATER's BUY button at (434, 116), one unit for 36; then
+  # the INFORMATION spot at (155, 450). A click missed while the page was
+  # drawn is repeated.
+  steps=""
+  if wait_for ' c250 FRESH WATER$'; then
+    wid=$(xdotool search --name "ORRKWIN Windowed Mode" | head -1)
+    for _ in 1 2 3 4 5; do
+      click 434 116
+      wait_for ' c250 FINANCES: 74964$' && { steps="$steps buy"; break; }
+    done
+    for _ in 1 2 3 4 5; do
+      click 155 450
+      wait_for '^\[text\] [0-9]+,[0-9]+ c7 Sec\. Level:$' && { steps="$steps info"; break; }
     done
     menu_exit
   fi
@@ -119,4 +141,17 @@ timeout 150 xvfb-run -n $((150 + RANDOM % 250)) -s "-screen 0 1024x768x24" bash 
 [ -f "$work/code.txt" ] || fail "LOGISTIX in a window did not finish: $(cat "$work/steps.txt" 2>/dev/null)"
 [ "$(cat "$work/steps.txt")" = " power" ] || fail "LOGISTIX in a window did not show its power page"
 [ "$(cat "$work/code.txt")" = 0 ] || fail "LOGISTIX in a window ended with code $(cat "$work/code.txt")"
+
+# --- TRADECOM clicked by xdotool.
+e2e_fresh_data
+rm -f "$work/transcript.txt" "$work/code.txt" "$work/steps.txt"
+{
+  start_menu A
+  echo "wait 600000"
+} >"$work/script.txt"
+timeout 150 xvfb-run -n $((150 + RANDOM % 250)) -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$e2e_out" tradecom || true
+[ -f "$work/code.txt" ] || fail "TRADECOM in a window did not finish: $(cat "$work/steps.txt" 2>/dev/null)"
+[ "$(cat "$work/steps.txt")" = " buy info" ] || fail "TRADECOM in a window showed only:$(cat "$work/steps.txt")"
+[ "$(cat "$work/code.txt")" = 0 ] || fail "TRADECOM in a window ended with code $(cat "$work/code.txt")"
+[ "$(game_field 0 funds)" = 74964 ] || fail "the purchase in the window was not saved: $(game_field 0 funds)"
 echo "frontend_window: ok"
