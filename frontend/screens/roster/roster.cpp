@@ -85,19 +85,6 @@ void show_page(int page) {
 
 }  // namespace
 
-void DrawPageLayout(const roster::PageLayout& layout, int cognac) {
-  for (const roster::PageRule& r : layout.rules) {
-    fg_usecolour(r.colour);
-    fg_fillrect(r.x1, r.x2, r.y, r.y);
-  }
-  for (const roster::PageText& t : layout.texts) {
-    SelectFont(t.font == roster::kCognacFont && cognac ? cognac : Shared().font);
-    fg_usecolour(t.colour);
-    DrawText(t.text.c_str(), t.x, t.y, t.justify);
-  }
-  SelectFont(Shared().font);
-}
-
 uint16_t roster_screen() {
   const int library = MainLibrary();
   fg_mousevisible(0);

@@ -32,10 +32,6 @@ void FreeCategoryPictures(CategoryPictures& pictures);
 int ComposeCategoryStrips(const CategoryPictures& pictures, bool without_statistics, Picture& normal,
                           Picture& highlighted);
 
-// Draws a page's rules and texts; texts in the second font use the font
-// slot cognac (the small font when 0), and the small font is current after.
-void DrawPageLayout(const roster::PageLayout& layout, int cognac);
-
 // Runs the category drop-down under the button at (183, 26): the chosen page
 // 0..8, or 1..8 without the statistics (TACTICAL's crew pages); -1 for none.
 int CategoryMenu(const CategoryPictures& pictures, bool without_statistics);
