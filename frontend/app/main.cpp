@@ -20,6 +20,7 @@
 #include "frontend/world/location_context.h"
 #include "frontend/world/player_files.h"
 #include "frontend/world/tables.h"
+#include "frontend/screens/commlink/commlink.h"
 #include "frontend/screens/config/config_screen.h"
 #include "frontend/toolkit/event_loop.h"
 #include "frontend/screens/miscon/miscon.h"
@@ -71,6 +72,7 @@ void install_hooks() {
   dispatch_row(19).screen = tactical_screen;
   dispatch_row(18).screen = logistix_screen;
   dispatch_row(9).screen = tradecom_screen;
+  dispatch_row(17).screen = commlink_screen;
   h.launch = launch_sequence;
   install_scaffold_screens();
 }

@@ -86,6 +86,12 @@ uint16_t dispatch_screens(uint16_t code) {
       case Dispatch::Launch: {
         ScreenCode = current;
         call(g_hooks.prepare_location);
+        // A commander who came home in a shuttle hears from headquarters
+        // first: the context asked for COMMLINK instead of a launch.
+        if (ScreenCode == 17) {
+          next = run(dispatch_row(17).screen);
+          break;
+        }
         const char* place = g_hooks.launch_place ? g_hooks.launch_place(row.launch_kind) : "";
         call(g_hooks.set_game_location, place);
         // The launch shows the place it leaves from, not the one left behind.

@@ -56,7 +56,8 @@ void start_menu() {
   if (line[0]) {
     char letter = line[0];
     StartArgs.count = 2;
-    if (std::strchr("dbsfa", letter)) {
+    // i asks too: its answer is the Commlink target (a letter and a place).
+    if (std::strchr("dbsfai", letter)) {
       ConsolePrintf("Enter location:");
       char location[256];
       ReadLine(location, sizeof location);

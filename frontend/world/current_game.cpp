@@ -22,12 +22,13 @@ void DiscardCurrentGame() {
   Game = nullptr;
 }
 
-bool SaveCurrentPlayerGame(std::string* failure_text) {
-  if (!Game) return true;
+bool SaveCurrentPlayerGame(std::string* failure_text) { return !Game || SaveAsCurrentPlayer(*Game, failure_text); }
+
+bool SaveAsCurrentPlayer(GameState& game, std::string* failure_text) {
   const int p = SetupSettings[kSetupPlayer];
   const bool had_save = current_game_saved(p);
   GameFilesFailure failure;
-  if (save_current_game(*Game, p, &failure)) return true;
+  if (save_current_game(game, p, &failure)) return true;
   if (failure_text) *failure_text = save_failure_text(p, had_save, failure);
   return false;
 }

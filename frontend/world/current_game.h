@@ -15,5 +15,7 @@ void DiscardCurrentGame();
 // or it was saved; false leaves the player's previous save in place, and
 // failure_text (optional) says why and which of the player's files are kept.
 bool SaveCurrentPlayerGame(std::string* failure_text = nullptr);
+// The same for a game of the caller's as the current player's.
+bool SaveAsCurrentPlayer(GameState& game, std::string* failure_text = nullptr);
 
 }  // namespace fe

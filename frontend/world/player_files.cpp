@@ -17,21 +17,19 @@
 #include "frontend/world/game_minute.h"
 #include "frontend/world/game_state.h"
 #include "frontend/world/list_file.h"
+#include "frontend/world/player_log.h"
 #include "frontend/world/stored_form.h"
 
 bool SavedGameRestored = false;
 
 namespace {
 
-constexpr size_t kMaxLogFile = size_t(64) << 20;
-constexpr size_t kLogEntryMax = 255;
 constexpr std::string_view kEndOfLog = "<END OF LOG>";
 
 const char* const kCmdFile = "%s\\SAVE\\PLAYER%d.CMD";
 const char* const kCmlFile = "%s\\SAVE\\PLAYER%d.CML";
 const char* const kSlotFile = "%s\\save\\player%d.sg%d";
 const char* const kProfileFile = "%s\\save\\player%d.pro";
-const char* const kLogFile = "%s\\save\\player%d.log";
 const char* const kFlightFile = "%s\\save\\player%d.sav";
 
 std::span<const uint8_t> as_bytes(std::string_view s) {
@@ -60,31 +58,12 @@ void stop_on_bad_marks(int code) {
   if (code == 4) log_internal_error("error loading CHKLST");
 }
 
-// The log's entries: texts ended by zero bytes, each cut to 255 characters.
-std::vector<std::string> log_entries(int player) {
-  std::vector<std::string> out;
-  auto path = player_path(kLogFile, player);
-  if (!path) return out;
-  auto data = base::read_file(*path, kMaxLogFile);
-  if (!data) return out;
-  size_t start = 0;
-  for (size_t i = 0; i <= data->size(); ++i) {
-    if (i == data->size() && i == start) break;
-    if (i == data->size() || (*data)[i] == 0) {
-      size_t n = std::min(i - start, kLogEntryMax);
-      out.emplace_back(data->begin() + long(start), data->begin() + long(start + n));
-      start = i + 1;
-    }
-  }
-  return out;
-}
-
 bool append_log(int player, std::string_view entries, bool create) {
   // The folder first: a path resolved before it exists keeps the name as
   // written ("save"), which is not the "SAVE" made here on a disk that tells
   // case apart.
   if (create) ensure_save_dir();
-  auto path = player_path(kLogFile, player);
+  auto path = player_log_path(player);
   if (!path) return false;
   return base::append_file(*path, as_bytes(entries), create);
 }
@@ -220,7 +199,7 @@ std::vector<uint8_t> slot_bytes(GameState& game, int player) {
   base::ByteWriter w;
   w.bytes(game.rec);
   write_lists(w, game);
-  for (const std::string& e : log_entries(player)) w.cstring(e);
+  for (const std::string& e : read_player_log(player).records) w.cstring(e);
   w.cstring(kEndOfLog);
   if (auto flight_path = player_path(kFlightFile, player)) {
     if (auto flight = base::read_file(*flight_path, kMaxPlayerFile)) w.bytes(*flight);
@@ -280,7 +259,7 @@ bool restore_slot(GameState& game, int player, int slot, bool stop_on_bad_mark) 
   if (stop_on_bad_mark) stop_on_bad_marks(code);
   if (code != 0) return false;
 
-  auto log_path = player_path(kLogFile, player), flight_path = player_path(kFlightFile, player);
+  auto log_path = player_log_path(player), flight_path = player_path(kFlightFile, player);
   if (!log_path || !flight_path) return false;
   if (log.empty()) {
     ::unlink(log_path->c_str());

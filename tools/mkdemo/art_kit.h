@@ -57,5 +57,6 @@ std::vector<ArtPicture> launch_pictures(const Fonts& f);
 std::vector<ArtPicture> tactical_pictures(const Fonts& f);
 std::vector<ArtPicture> logistix_pictures(const Fonts& f);
 std::vector<ArtPicture> tradecom_pictures(const Fonts& f);
+std::vector<ArtPicture> commlink_pictures(const Fonts& f);
 
 }  // namespace mkdemo

@@ -177,7 +177,7 @@ std::vector<ArtPicture> demo_screen_pictures(std::string* error) {
   out.push_back(take("slider06.pcx", bay_gauge(true)));
   // Each screen's own pictures.
   for (auto* more : {roster_pictures, player_pictures, config_pictures, miscon_pictures, navitron_pictures, launch_pictures,
-                     tactical_pictures, logistix_pictures, tradecom_pictures}) {
+                     tactical_pictures, logistix_pictures, tradecom_pictures, commlink_pictures}) {
     std::vector<ArtPicture> v = more(f);
     for (ArtPicture& p : v) out.push_back(std::move(p));
   }

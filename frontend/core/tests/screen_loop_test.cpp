@@ -150,6 +150,16 @@ TEST_F(Loop, StartMenuAsksForALocationOnlyForLowerCaseLetters) {
   post_text("Enter Enter");
   start_menu();
   EXPECT_EQ(StartArgs.count, 0);
+  // i asks for the Commlink target; I and an empty answer open the log.
+  post_text("i Enter t 8 Enter Enter");
+  start_menu();
+  EXPECT_EQ(StartArgs.entries[1], "-it8");
+  post_text("i Enter Enter Enter");
+  start_menu();
+  EXPECT_EQ(StartArgs.entries[1], "-i");
+  post_text("shift+i Enter Enter");
+  start_menu();
+  EXPECT_EQ(StartArgs.entries[1], "-I");
 }
 
 // From the keys typed at the start menu to the screens that ran, with fake
@@ -232,6 +242,35 @@ TEST_F(Loop, LaunchRowsSetThePlaceThenItsBackgroundThenLaunch) {
     EXPECT_EQ(ScreenCode, 20) << c.code;
     EXPECT_EQ(PreviousScreenCode, c.code) << c.code;
   }
+}
+
+TEST_F(Loop, ACommanderBackInAShuttleHearsFromCommlinkInsteadOfLaunching) {
+  ScreenHooks& h = screen_hooks();
+  // The context of a launch from the station finds the commander aboard a
+  // returned shuttle and asks for COMMLINK.
+  h.prepare_location = [] {
+    g_log.push_back("prepare " + std::to_string(ScreenCode));
+    if (ScreenCode == 5) ScreenCode = 17;
+  };
+  h.set_game_location = [](const char* name) { g_log.push_back(std::string("location ") + name); };
+  g_results = {0};
+  EXPECT_EQ(dispatch_screens(5), 5);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "prepare 5", "commlink", "release"}));
+  // The replacement letter hands the launch at the new station over.
+  g_log.clear();
+  h.prepare_location = [] { g_log.push_back("prepare " + std::to_string(ScreenCode)); };
+  h.launch_place = [](int) { return "STATION"; };
+  g_results = {5};
+  ScreenHooks saved = h;
+  h.prepare_location = [] {
+    g_log.push_back("prepare " + std::to_string(ScreenCode));
+    static int calls = 0;
+    if (ScreenCode == 5 && calls++ == 0) ScreenCode = 17;
+  };
+  EXPECT_EQ(dispatch_screens(5), 20);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"acquire", "prepare 5", "commlink", "prepare 5", "location STATION",
+                                             "launch STATION", "handover 1", "location ", "release"}));
+  h = saved;
 }
 
 TEST_F(Loop, ALaunchSequenceEndedWithoutLaunchingHandsNothingOver) {

@@ -86,6 +86,12 @@ int active_count(const GameState& g, int page) {
 }
 
 PageLayout statistics_page(const GameState& g) {
+  PageLayout p = statistics_panels(g);
+  add_crew_panel(p, g);
+  return p;
+}
+
+PageLayout statistics_panels(const GameState& g) {
   PageLayout p;
   heading(p, "STATISTICS", 173, 85, 26, 320);
   const bool carnage = g.game_mode() == 21;
@@ -117,7 +123,10 @@ PageLayout statistics_page(const GameState& g) {
   for (int i = 0; i < 8; ++i)
     row(p, std::string(medal_name(i)), base::strprintf("%d", g.i16(gs::kMedals + 2 * size_t(i))), 344, 610,
         117 + 16 * i);
+  return p;
+}
 
+void add_crew_panel(PageLayout& p, const GameState& g) {
   heading(p, "CREW STATISTICS", 477, 275, 344, 610);
   int total = active_count(g, 1);
   row(p, "COMMAND PERSONNEL", base::strprintf("%d", total), 344, 610, 307);
@@ -128,7 +137,6 @@ PageLayout statistics_page(const GameState& g) {
         307 + 16 * (page - 1));
   }
   row(p, "TOTAL ON BOARD", base::strprintf("%d", total), 344, 610, 307 + 16 * 8);
-  return p;
 }
 
 const Category* category(int page) {

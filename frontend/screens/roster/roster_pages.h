@@ -42,6 +42,9 @@ std::string flight_status(const GameState& g);
 
 // Page 0: the statistics, medals and crew count panels.
 PageLayout statistics_page(const GameState& g);
+// Page 0 without the crew count panel (COMMLINK's status page).
+PageLayout statistics_panels(const GameState& g);
+void add_crew_panel(PageLayout& p, const GameState& g);
 // Active members (flag 2) of page p's category (p 1..8; 0 for other pages).
 int active_count(const GameState& g, int page);
 

@@ -70,6 +70,27 @@ TEST_F(Location, AFullZoneTextStaysInsideItsField) {
   EXPECT_EQ(game_.u8(gs::kZoneName + gs::kZoneNameWidth), 0x5A);
 }
 
+TEST_F(Location, ACommanderBackInAShuttleGetsAReplacementShipThere) {
+  struct {
+    int screen;
+    const char* place;
+    const char* target;
+  } cases[] = {{5, "mars", "RMARS"}, {1, "", "RDIREVOHQ"}};
+  for (const auto& c : cases) {
+    game_.set_i16(gs::kCraftMission, 3);
+    game_.set_i16(gs::kActiveCraft, 6);  // shuttle 2
+    game_.crew[0].in = 46 + 6;
+    game_.set_i16(GameState::shuttle_offset(1) + gs::kShState, 10);
+    fe::CommlinkTarget.clear();
+    fe::ScreenCode = uint16_t(c.screen);
+    fe::StartLocation = c.place;
+    fe::prepare_location_context();
+    EXPECT_EQ(fe::CommlinkTarget, c.target);
+    EXPECT_EQ(fe::ScreenCode, 17);
+    EXPECT_EQ(game_.i16(GameState::shuttle_offset(1) + gs::kShState), 15);
+  }
+}
+
 TEST_F(Location, StartLocationAtAStarbaseAndTheCommlinkTarget) {
   fe::ScreenCode = 4;
   fe::StartLocation = "marsbase";

@@ -378,6 +378,24 @@ TEST_F(DemoData, LogistixPictures) {
 
 // TACTICAL's pictures: full-screen overlays, equal strips of 12 bands of 23
 // rows, the portrait grid and equal button pairs, none using a cycle entry.
+TEST_F(DemoData, CommlinkPictures) {
+  Bytes bytes = file("ORRLIB1A.RES");
+  auto img = mfs::parse_library(bytes);
+  ASSERT_TRUE(img);
+  for (const char* name : {"com-log.pcx", "com-dead.pcx", "com-sta.pcx", "com-clr.pcx"}) {
+    const int i = img->find(name);
+    ASSERT_GE(i, 0) << name;
+    platform::pcx::Picture p;
+    ASSERT_EQ(platform::pcx::decode(img->record(size_t(i)), p), platform::pcx::Error::none) << name;
+    EXPECT_EQ(p.width, 640) << name;
+    EXPECT_EQ(p.height, 480) << name;
+    const auto px = p.packed();
+    for (uint8_t c : px) ASSERT_FALSE(c == 246 || (c >= 250 && c <= 254)) << name;
+    // The buttons (or the continue area) lie drawn under their spots.
+    for (int x : {20, 100, 180}) EXPECT_NE(px[size_t(450) * size_t(p.width) + size_t(x)], 0) << name << " " << x;
+  }
+}
+
 TEST_F(DemoData, TacticalPictures) {
   Bytes bytes = file("ORRLIB1A.RES");
   auto img = mfs::parse_library(bytes);
