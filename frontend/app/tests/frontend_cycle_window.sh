@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One between-flights cycle in a real X window under Xvfb, on the demo data
 # without player 0: a new commander, MISCON's choice, ROSTER, a NAVITRON
-# destination, EXIT to the docking bay, the crew room, the command screens
+# destination, COMMLINK's log, EXIT to the docking bay, the crew room, the command screens
 # (left by EXIT of their screen menu), back to the bay and the launch. The program ends with code 0, hands kind 1
 # to the flight program and has saved the destination and the scenario.
 # Usage: frontend_cycle_window.sh FRONTEND DEMO_DIR OUT_DIR GAMEFILE
@@ -32,6 +32,13 @@ hover() { printf 'move %d %d\nwait 400\n' "$1" "$2"; }
   echo "screenshot navitron"
   click 440 270  # MARS
   echo "screenshot destination"
+  # COMMLINK's log page from the screen menu (its last row at headquarters).
+  echo "move 585 10"
+  echo "wait 600"
+  hover 585 110
+  click 585 110
+  echo "wait 1500"
+  echo "screenshot commlink"
   menu_exit
   # The docking bay: its right half is the crew room, whose left half leads to
   # the command screens; Esc comes back to the room, its right half to the bay.
@@ -70,9 +77,10 @@ mkdir -p "$work/bin" && cp "$frontend" "$work/bin/frontend"
 timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$e2e_out" || true
 [ -f "$work/code.txt" ] || fail "the program did not finish"
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
-for shot in roster navitron destination room commands bay; do expect_transcript "[screenshot] $shot"; done
+for shot in roster navitron destination commlink room commands bay; do expect_transcript "[screenshot] $shot"; done
 expect_shown "BORDER PATROL"
 expect_shown "MARS/SOL"
+expect_shown "    KOLVARAN COMMISSIONED"
 expect_transcript "[movie] room1.smk"
 expect_transcript "[movie] loctran1.smk"
 hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }

@@ -246,7 +246,9 @@ uint16_t commlink_screen() {
   c.state = target.state;
   c.broken = !system_works(*Game, kCommlinkSystem);
   ClearHotSpots(1, true);
-  const bool locking = c.state != kLogView;
+  // A letter holds the player until it is read. "C" only clears the log and
+  // then shows it, so it keeps the log's picture and a menu to leave by.
+  const bool locking = c.state != kLogView && c.state != kClearQuestion;
   bool was_locked = false;
   SetBackgroundPaletteBuffer(c.palette);
   if (locking) {

@@ -2,7 +2,8 @@
 # COMMLINK headless on copies of the demo data:
 #  1. Option i with an empty answer: the log page with the commissioning
 #     entry, the status page, clear log with NO (file unchanged) and YES (a
-#     day header and the blank entry are left).
+#     day header and the blank entry are left); a "c" target clears it at
+#     once and the screen menu still leads out.
 #  2. A long log opens on its last page; the arrows page back and forth.
 #  3. A log of 32768 bytes asks whether to delete it (YES empties it); one of
 #     32767 bytes is shown.
@@ -80,6 +81,16 @@ e2e_fresh_data
   menu_exit
 } | e2e_run 0
 cmp -s "$log" "$work/log.before" || fail "NO changed the log"
+
+# A "c" target clears the log at once and leaves the menu usable.
+e2e_fresh_data
+{
+  commlink c
+  echo "screenshot commlink_c"
+  menu_exit
+} | e2e_run 0
+in_shot commlink_c "^\[text\] 45,81 c250 $header\$" "c: no day header"
+[ "$(log_lines | tr '\n' '|')" = "[04/04/3000]| |" ] || fail "log after c: $(log_lines | tr '\n' '|')"
 
 # --- 2. A long log: 60 entries, opened on the last page (48..59).
 e2e_fresh_data
