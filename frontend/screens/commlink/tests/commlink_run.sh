@@ -224,6 +224,7 @@ in_shot letter_r '^\[text\] 270,246 c250 8 Pilots$' "r: no pilots"
 in_shot letter_r '^\[text\] 460,366 c250 4 Mining Drones$' "r: no drones"
 [ "$(bytes 19727 2)" = "03 00" ] || fail "r: replacement counter $(bytes 19727 2)"
 grep -q '^\[movie\] bay20.smk$' "$t" || fail "r: no launch sequence after the letter"
+[ -z "$(field location_name)" ] || fail "r: location_name after the launch: $(field location_name)"
 [ "$(setup_word 15)" = 1 ] || fail "r: word 15 after the launch: $(setup_word 15)"
 expect_golden_hash "$golden_file" letter_r
 
@@ -233,6 +234,7 @@ letter r 0
 expect_letter r 150 FAILURE "$commander" 3 99 'DIREVO HQ|FAILURE|'
 [ "$(bytes 19727 2)" = "03 00" ] || fail "r: replacement counter $(bytes 19727 2)"
 grep -q '^\[movie\] bay20.smk$' "$t" && fail "r: a dismissed commander launched"
+[ "$(field location_name)" = DIREVOHQ ] || fail "r: location_name of the dismissed commander: $(field location_name)"
 
 # --- 5. The COMMLINK computer at 14 %: ship system 4's integrity byte.
 e2e_fresh_data
@@ -249,6 +251,15 @@ drawn 50,122 251 'and cannot be accessed\.'
 not_drawn 'STATISTICS'
 not_drawn 'Delete Commlink log\?'
 not_drawn '    KOLVARAN COMMISSIONED'
+# Every colour but the reserved white (entry 255, which the palette code
+# keeps) is (grey, 0, 0): the PNG's palette chunk.
+png=$e2e_out/commlink_broken.png
+plte=$(grep -obUa PLTE "$png" | head -n 1 | cut -d: -f1)
+[ -n "$plte" ] || fail "the broken screen's picture has no palette"
+plte_size=$(od -An -tu1 -j$((plte - 4)) -N4 "$png" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
+od -An -v -tu1 -j$((plte + 4)) -N"$plte_size" "$png" | tr -s ' \n' '\n' | grep -v '^$' |
+  awk 'NR <= 765 && NR % 3 != 1 && $1 != 0 { bad = 1 } NR % 3 == 1 && $1 > 0 { red = 1 } END { exit bad || !red }' ||
+  fail "the broken screen's palette is not red monochrome"
 expect_golden_hash "$golden_file" commlink_broken
 e2e_fresh_data
 stage $((5984 + 4 * 51 + 6)) 0e
