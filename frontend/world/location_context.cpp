@@ -75,7 +75,8 @@ void prepare_location_context() {
     int craft = g->i16(gs::kActiveCraft);
     if (g->i16(gs::kCraftMission) == 3 && craft >= 5 && craft <= 8 && g->crew[0].in == 46 + craft) {
       // A commander brought home in a shuttle gets a replacement ship there.
-      CommlinkTarget = "R" + (here.name() == "EARTH" ? std::string("DIREVOHQ") : std::string(here.name()));
+      CommlinkTarget = "R";
+      CommlinkTarget += here.name() == "EARTH" ? std::string_view("DIREVOHQ") : here.name();
       ScreenCode = 17;
       g->set_i16(GameState::shuttle_offset(craft - 5) + gs::kShState, 15);
     }
