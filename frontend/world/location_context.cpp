@@ -75,8 +75,8 @@ void prepare_location_context() {
     int craft = g->i16(gs::kActiveCraft);
     if (g->i16(gs::kCraftMission) == 3 && craft >= 5 && craft <= 8 && g->crew[0].in == 46 + craft) {
       // A commander brought home in a shuttle gets a replacement ship there.
-      CommlinkTarget = "R";
-      CommlinkTarget += here.name() == "EARTH" ? std::string_view("DIREVOHQ") : here.name();
+      const std::string_view place = here.name() == "EARTH" ? std::string_view("DIREVOHQ") : here.name();
+      CommlinkTarget = base::strprintf("R%.*s", int(place.size()), place.data());
       ScreenCode = 17;
       g->set_i16(GameState::shuttle_offset(craft - 5) + gs::kShState, 15);
     }
