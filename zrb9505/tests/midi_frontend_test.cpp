@@ -122,6 +122,7 @@ TEST_F(MidiFrontend, SynthesizerRendersTheDemoSongIntoAWavFile) {
   MidiDriverDesc d{};
   d.device = kMusicDevice;
   uint16_t h = 0;
+  const auto opened = std::chrono::steady_clock::now();
   ASSERT_EQ(zrbMIDIInitDriver(&d, &h), 0u);
   auto img = zrb::images::demo_song();
   uint16_t song = 0;
@@ -132,6 +133,7 @@ TEST_F(MidiFrontend, SynthesizerRendersTheDemoSongIntoAWavFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(zrbMIDISongDone(song), 1u);
   ASSERT_EQ(zrbMIDIUnInitDriver(h), 0u);  // closes the device: the file is written
+  const double open_for = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
   ASSERT_EQ(zrbMIDIUnInitSystem(), 0u);
   ASSERT_EQ(zrbTIMERUnInitSystem(), 0u);
   std::vector<std::filesystem::path> files;
@@ -145,10 +147,11 @@ TEST_F(MidiFrontend, SynthesizerRendersTheDemoSongIntoAWavFile) {
   EXPECT_EQ(f.rate, 44100u);
   EXPECT_EQ(f.channels, 2u);
   // The song lasts 481 timer periods of 8 ms; the file runs from the
-  // device's opening to its closing, so a little more.
+  // device's opening to its closing, so a little more, and never longer
+  // than the device was open (however slowly a loaded machine closed it).
   double seconds = double(pcm.size()) / f.bytes_per_second();
   EXPECT_GT(seconds, 3.8);
-  EXPECT_LT(seconds, 5.5);
+  EXPECT_LE(seconds, open_for + 0.1);
   EXPECT_GT(loud_bytes(pcm), pcm.size() / 20);
   std::filesystem::remove_all(dir);
   unsetenv("ZRB_WAV_FILE");
