@@ -8,7 +8,9 @@
 #include "base/text.h"
 #include "frontend/core/app_state.h"
 #include "frontend/core/game_clock.h"
+#include "frontend/toolkit/hotspots.h"
 #include "frontend/toolkit/location.h"
+#include "frontend/toolkit/palettes.h"
 #include "frontend/toolkit/shared.h"
 #include "frontend/toolkit/text.h"
 #include "frontend/toolkit/ticks.h"
@@ -120,6 +122,17 @@ void StandardScreenEntry(int library, const char* overlay) {
   // NAVITRON's location block lies where the condition line would go.
   if (ScreenCode == 7 || ScreenCode == 8 || ScreenCode == 10) return;
   condition_line(450, 470, !(ScreenCode == 17 || ScreenCode == 11));
+}
+
+void FadeInScreenEntry(int library, const char* overlay) {
+  uint8_t palette[kPaletteBytes] = {};
+  platform::fg_mousevisible(0);
+  SetBackgroundPaletteBuffer(palette);
+  StandardScreenEntry(library, overlay);
+  SetBackgroundPaletteBuffer(nullptr);
+  FadeTo(0, 256, 32, palette);
+  ScreenCycle() = StandardScreenCycle();
+  ClearHotSpots(1, true);
 }
 
 }  // namespace fe

@@ -20,6 +20,10 @@ void ShowCondition(int y, int x);
 // The usual start of a screen: the location background with the screen's
 // overlay, the small font and the condition line.
 void StandardScreenEntry(int library, const char* overlay);
+// A command screen's entry: the pointer hidden, the standard entry drawn
+// with its palette held back, a fade in over 32 steps, the standard colour
+// cycle and hot-spot layers 1-7 free.
+void FadeInScreenEntry(int library, const char* overlay);
 void FreeBackground();
 
 }  // namespace fe

@@ -80,6 +80,12 @@ void SetScreenPalette(const uint8_t* colours) {
 
 const uint8_t* ScreenPalette() { return g_screen; }
 
+void RefadeScreenPalette(int steps) {
+  uint8_t target[kPaletteBytes];
+  std::memcpy(target, g_screen, kPaletteBytes);
+  FadeTo(0, 256, steps, target);
+}
+
 void StepColourCycle(ColourCycle& c) {
   if (!FullScreen || c.count <= 0 || !c.table) return;
   const uint32_t now = Ticks();

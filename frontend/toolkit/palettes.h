@@ -20,6 +20,8 @@ void FadeTo(int first, int count, int steps, const uint8_t* target);
 void SetScreenPalette(const uint8_t* colours);
 // The palette last set by SetScreenPalette or FadeTo, as given.
 const uint8_t* ScreenPalette();
+// Fades again to the palette last set, as the filter now shows it.
+void RefadeScreenPalette(int steps);
 
 // The red monochrome filter of a damaged computer.
 void SetPaletteFilter(bool on);

@@ -52,19 +52,12 @@ uint16_t logistix_screen() {
   using namespace logistix;
   View& v = view();
   v.library = MainLibrary();
-  uint8_t palette[kPaletteBytes] = {};
-  fg_mousevisible(0);
-  SetBackgroundPaletteBuffer(palette);
-  StandardScreenEntry(v.library, "lx-on.pcx");
-  SetBackgroundPaletteBuffer(nullptr);
-  FadeTo(0, 256, 32, palette);
-  ScreenCycle() = StandardScreenCycle();
-  ClearHotSpots(1, true);
+  FadeInScreenEntry(v.library, "lx-on.pcx");
   SelectFont(Shared().font);
   if (Game && computer_damaged(*Game)) {
     // A damaged computer looks broken but still works.
     SetPaletteFilter(true);
-    FadeTo(0, 256, 32, palette);
+    RefadeScreenPalette(32);
   }
   for (const PageSpot& s : kPageSpots) AddHotSpot(1, kPageSpotTop, s.left, kPageSpotBottom, s.right, s.id, nullptr);
   fg_mousevisible(1);

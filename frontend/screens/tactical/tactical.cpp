@@ -50,14 +50,7 @@ uint16_t tactical_screen() {
   using namespace tactical;
   View& v = view();
   v.library = MainLibrary();
-  uint8_t palette[kPaletteBytes] = {};
-  fg_mousevisible(0);
-  SetBackgroundPaletteBuffer(palette);
-  StandardScreenEntry(v.library, "tac-on.pcx");
-  SetBackgroundPaletteBuffer(nullptr);
-  FadeTo(0, 256, 32, palette);
-  ScreenCycle() = StandardScreenCycle();
-  ClearHotSpots(1, true);
+  FadeInScreenEntry(v.library, "tac-on.pcx");
   LoadSample(v.library, "dispsnd.wav", v.change);
   v.cognac = LoadFont(v.library, "cognac10.fgf");
   SelectFont(Shared().font);
@@ -65,7 +58,7 @@ uint16_t tactical_screen() {
   if (!works) {
     // A damaged computer: a red picture and no pages.
     SetPaletteFilter(true);
-    FadeTo(0, 256, 32, palette);
+    RefadeScreenPalette(32);
   } else {
     for (const PageSpot& s : kPageSpots) AddHotSpot(1, kPageSpotTop, s.left, kPageSpotBottom, s.right, s.id, nullptr);
   }

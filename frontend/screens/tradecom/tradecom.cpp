@@ -96,14 +96,7 @@ uint16_t tradecom_screen() {
   using namespace tradecom;
   View& v = view();
   v.library = MainLibrary();
-  uint8_t palette[kPaletteBytes] = {};
-  fg_mousevisible(0);
-  SetBackgroundPaletteBuffer(palette);
-  StandardScreenEntry(v.library, "tra-trad.pcx");
-  SetBackgroundPaletteBuffer(nullptr);
-  FadeTo(0, 256, 32, palette);
-  ScreenCycle() = StandardScreenCycle();
-  ClearHotSpots(1, true);
+  FadeInScreenEntry(v.library, "tra-trad.pcx");
   v.crystal = LoadFont(v.library, "crystl14.fgf");
   v.cognac = LoadFont(v.library, "cognac10.fgf");
   SelectFont(Shared().font);
