@@ -20,6 +20,11 @@ class Loading : public WorldTest {
     WorldTest::SetUp();
     new_game(g, 0);
   }
+  // A new game again, for the next case of a table (the tables stay loaded).
+  void fresh() {
+    g = GameState();
+    new_game(g, 0);
+  }
   void integrity(int s, int v) { g.system_record(s).set_integrity(v); }
   size_t sh(int n) const { return GameState::shuttle_offset(n); }
   size_t ic(int n) const { return GameState::interceptor_offset(n); }
@@ -108,7 +113,7 @@ TEST_F(Loading, StatusTexts) {
       {"drone deployed", LoadCraft::Drone, 10, true, true, 100, {}, -1, true, "CRAFT - NOT ON-BOARD"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    fresh();
     const int n = 1;
     switch (c.kind) {
       case LoadCraft::Interceptor: g.set_i16(ic(n) + kIcState, c.state); break;
@@ -250,13 +255,13 @@ TEST_F(Loading, Boarding) {
        false},
   };
   for (const Case& c : cases) {
-    SetUp();
+    fresh();
     g.crew[60].flags = kOnDuty;
     c.stage(*this);
     EXPECT_EQ(may_board(g, 60), c.boards) << c.what;
   }
   // A marine must also be ready.
-  SetUp();
+  fresh();
   const int marine = 110;
   ASSERT_EQ(crew_class(marine), CrewClass::Marine);
   g.crew[marine].flags = kOnDuty;
