@@ -68,13 +68,16 @@ void PlaySample(Sample& sample) {
   uint16_t handle = 0;
   if (zrb::zrbDIGIStartSample(digital_sound_driver(), &d, &handle) != 0) return;
   sample.handle = handle;
+  sample.voices.push_back(handle);
   ++sample.uses;
   if (std::find(g_playing.begin(), g_playing.end(), &sample) == g_playing.end()) g_playing.push_back(&sample);
 }
 
 void StopSample(Sample& sample) {
-  if (sample.handle < 0) return;
-  if (SoundReady && digital_sound_running()) zrb::zrbDIGIStopSample(digital_sound_driver(), uint32_t(sample.handle));
+  // A sample started again while it sounds plays twice: both voices read its data.
+  if (SoundReady && digital_sound_running())
+    for (uint16_t h : sample.voices) zrb::zrbDIGIStopSample(digital_sound_driver(), h);
+  sample.voices.clear();
   sample.handle = -1;
 }
 
@@ -88,11 +91,13 @@ void HandleSoundMessage(const platform::WinMsg& m) {
   if (m.msg != platform::kMsgApp || m.wparam != ZRB_MSG_SAMPLE) return;
   if ((m.lparam & 0xFFFF) != ZRB_SAMPLE_FREED) return;
   const int32_t handle = int32_t((m.lparam >> 16) & 0xFFFF);
-  for (Sample* s : g_playing)
-    if (s->handle == handle) {
-      s->handle = -1;
-      if (s->uses > 0) --s->uses;
-    }
+  for (Sample* s : g_playing) {
+    auto it = std::find(s->voices.begin(), s->voices.end(), uint16_t(handle));
+    if (it == s->voices.end()) continue;
+    s->voices.erase(it);
+    if (s->handle == handle) s->handle = -1;
+    if (s->uses > 0) --s->uses;
+  }
 }
 
 }  // namespace fe

@@ -22,6 +22,7 @@ struct Sample {
   uint32_t pan = 0x8000;
   int uses = 0;        // starts that have not ended yet
   int32_t handle = -1;  // the library's handle of the last start, -1 none
+  std::vector<uint16_t> voices;  // the handles of every start that has not ended
 };
 
 // The member must begin with "RIFF" and hold the canonical 44-byte header;
@@ -34,6 +35,7 @@ int SampleFromBytes(std::span<const uint8_t> bytes, Sample& sample);
 DigiSampleDesc SampleDesc(const Sample& sample);
 // Starts the sample when sound runs and it is not empty (traced either way).
 void PlaySample(Sample& sample);
+// Stops every start of the sample that still sounds, so that its data may go.
 void StopSample(Sample& sample);
 void FreeSample(Sample& sample);
 

@@ -53,6 +53,20 @@ ZRB_EXPORT uint32_t zrbDIGIInitDriver(DigiDriverDesc* d, uint16_t* handle) {
 ZRB_EXPORT uint32_t zrbDIGIUnInitDriver(uint32_t driver) { return driver == 3 ? 0 : 0x50000; }
 ZRB_EXPORT uint32_t zrbDIGISetActiveWindow(uint32_t driver, uint32_t window) { return driver == 3 ? 0 * window : 1; }
 ZRB_EXPORT uint32_t zrbDIGIStopAllSamples(uint32_t driver) { return driver == 3 ? 0 : 1; }
+/* Samples: each start takes the next handle; a stop clears the handle's bit
+ * in the set of sounding ones (handles 1..31). */
+static uint32_t g_sounding, g_next_handle = 1;
+ZRB_EXPORT uint32_t fake_sounding(void) { return g_sounding; }
+ZRB_EXPORT uint32_t zrbDIGIStartSample(uint32_t driver, DigiSampleDesc* desc, uint16_t* handle) {
+  if (driver != 3 || !desc || !desc->data || g_next_handle > 31) return 1;
+  g_sounding |= 1u << g_next_handle;
+  *handle = (uint16_t)g_next_handle++;
+  return 0;
+}
+ZRB_EXPORT uint32_t zrbDIGIStopSample(uint32_t driver, uint32_t handle) {
+  if (driver == 3 && handle < 32) g_sounding &= ~(1u << handle);
+  return 0;
+}
 ZRB_EXPORT uint32_t zrbTIMERInitSystem(uint32_t flags) { return flags; }
 ZRB_EXPORT uint32_t zrbTIMERUnInitSystem(void) { return 0; }
 

@@ -68,7 +68,7 @@ TEST_F(Binding, NamesTheLibraryLacksStayNull) {
   EXPECT_EQ(rows, 99);
   EXPECT_EQ(std::string(sound_binding_table()[0].name), "zrbDIGIStreamGetSampleHandle");
   EXPECT_EQ(std::string(sound_binding_table()[98].name), "zrbMIDIFlushDigitalPatches");
-  EXPECT_EQ(bound, 24);  // the stand-in exports 13 digital and timer and 11 music entry points of the table
+  EXPECT_EQ(bound, 26);  // the stand-in exports 15 digital and timer and 11 music entry points of the table
   ASSERT_NE(process_event, nullptr);
   EXPECT_EQ(*process_event->variable, nullptr);
   EXPECT_EQ(zrb::zrbMIDIProcessEvent(0), kSoundNotBound);
